@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+#include "platform/keyboard.h"
+
+namespace yule {
+
+std::optional<double> machineSpeed(const std::string& name) {
+  if (name == "pc") return 1.0;     // the reference: an 8088 at 4.77 MHz
+  if (name == "pcjr") return 0.75;  // slower, so it measures itself as slow
+  if (name == "at") return 3.0;     // a 286
+  return std::nullopt;
+}
+
+ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, std::string& out,
+                          std::string& err) {
+  CLI::App app{"Yulecard: an animated Christmas greeting for the PC's four-colour screen.\n"
+               "With no options it runs in a window exactly as the original did.",
+               "yulecard"};
+  app.set_version_flag("--version", "yulecard " YULE_VERSION);
+  app.add_flag("--headless", options.headless,
+               "No window and no sound device; virtual time runs unthrottled");
+  std::string keys;
+  auto* keysOpt = app.add_option(
+      "--keys", keys,
+      "Scripted key presses: characters, {Enter} {Esc} {Space} {Backspace} {Tab} {Up} {Down} "
+      "{Left} {Right} {F1}..{F10}");
+  app.add_option("--screenshot", options.screenshot,
+                 "When the program ends, write the screen as a 320x200 palette PNG");
+  app.add_option("--pictures", options.pictures, "Folder that holds the picture files")
+      ->check(CLI::ExistingDirectory);
+  auto* speedOpt = app.add_option("--speed", options.speed,
+                                  "Run the machine X times as fast as the reference PC")
+                       ->check(CLI::Range(0.05, 100.0));
+  std::string machine;
+  auto* machineOpt =
+      app.add_option("--machine", machine, "The machine to be: pc, pcjr or at")
+          ->check(CLI::IsMember({"pc", "pcjr", "at"}));
+  speedOpt->excludes(machineOpt);
+  app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_option("--scale", options.scale, "Initial window size: N x 320x240")
+      ->check(CLI::Range(1, 16));
+  app.add_flag("--mute", options.mute, "No sound from the speakers");
+
+  std::ostringstream outStream, errStream;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    out = app.help();
+    return ParseOutcome::kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    out = std::string(e.what()) + "\n";
+    return ParseOutcome::kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err = std::string("yulecard: ") + e.what() + "\nRun with --help for the options.\n";
+    return ParseOutcome::kExitError;
+  }
+  if (*machineOpt) {
+    options.machine = machine;
+    options.speed = *machineSpeed(machine);
+  }
+  if (*keysOpt) {
+    std::vector<Keyboard::Key> parsed;
+    std::string error;
+    if (!Keyboard::parseScript(keys, parsed, error)) {
+      err = "yulecard: --keys: " + error + "\n";
+      return ParseOutcome::kExitError;
+    }
+    options.keys = keys;
+  }
+  return ParseOutcome::kRun;
+}
+
+}  // namespace yule

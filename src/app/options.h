@@ -1,0 +1,32 @@
+#pragma once
+// The command line. With no arguments the program is the original; everything else is an option.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yule {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> keys;  // the key script, as given
+  std::filesystem::path screenshot;
+  std::filesystem::path pictures;
+  double speed = 1.0;
+  std::string machine = "pc";
+  bool fullscreen = false;
+  int scale = 3;
+  bool mute = false;
+};
+
+enum class ParseOutcome { kRun, kExitOk, kExitError };
+
+// Parses the command line into `options`. On --help or --version writes the text to `out` and
+// returns kExitOk; on a bad command line writes the error to `err` and returns kExitError.
+ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, std::string& out,
+                          std::string& err);
+
+// The speed that --machine NAME stands for, or nothing for an unknown name.
+std::optional<double> machineSpeed(const std::string& name);
+
+}  // namespace yule

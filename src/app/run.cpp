@@ -1,0 +1,105 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/options.h"
+#include "flow/globals.h"
+#include "flow/main_loop.h"
+#include "host/common/png_file.h"
+#include "host/headless/headless_host.h"
+#include "host/sdl/sdl_host.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace yule {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The current directory if it holds the pictures, else the pictures built beside the program,
+// else the installed ones.
+fs::path defaultPicturesDir(const char* argv0) {
+  std::error_code ec;
+  if (fs::exists("ZEVA1.QPC", ec)) return {};
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const fs::path besides = (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "pictures";
+  if (fs::exists(besides / "ZEVA1.QPC", ec)) return besides;
+  const fs::path installed = YULE_DATADIR;
+  if (fs::exists(installed / "ZEVA1.QPC", ec)) return installed;
+  return {};
+}
+
+}  // namespace
+
+int runMain(int argc, const char* const* argv) {
+  Options options;
+  std::string out, err;
+  switch (parseOptions(argc, argv, options, out, err)) {
+    case ParseOutcome::kExitOk:
+      std::fputs(out.c_str(), stdout);
+      return 0;
+    case ParseOutcome::kExitError:
+      std::fputs(err.c_str(), stderr);
+      return 2;
+    case ParseOutcome::kRun:
+      break;
+  }
+
+  MachineConfig config;
+  config.speed = options.speed;
+  config.picturesDir = options.pictures.empty() ? defaultPicturesDir(argv[0]) : options.pictures;
+  resetProgram(config);
+  Machine& m = pc();
+
+  std::unique_ptr<Host> host;
+  if (options.headless) {
+    host = std::make_unique<HeadlessHost>();
+  } else {
+    SdlHostOptions sdlOptions;
+    sdlOptions.fullscreen = options.fullscreen;
+    sdlOptions.scale = options.scale;
+    sdlOptions.mute = options.mute;
+    std::string error;
+    host = SdlHost::open(sdlOptions, error);
+    if (!host) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (options.keys || options.headless) {
+    std::vector<Keyboard::Key> keys;
+    std::string error;
+    Keyboard::parseScript(options.keys.value_or(""), keys, error);
+    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
+    m.keyboard().setScript(std::move(keys), options.headless);
+  }
+  m.attach(host.get());
+
+  int exitCode = 0;
+  try {
+    runProgram();
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
+    exitCode = 1;
+  }
+  m.attach(nullptr);
+
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace yule

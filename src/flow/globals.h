@@ -1,0 +1,70 @@
+#pragma once
+// The program's shared globals. The operations of the program take no arguments: a caller sets
+// the globals an operation reads just before calling it, and finds its results here afterwards.
+// Integers are 16-bit signed unless said otherwise; truth values are 0 (false) and -1 (true).
+// Everything starts at 0 and every text empty; setUpScreen gives the few start values.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace yule {
+
+inline constexpr std::int16_t kFalse = 0;
+inline constexpr std::int16_t kTrue = -1;
+
+struct Globals {
+  // Speed and pacing.
+  float speedFactor = 0.0f;
+  std::int16_t pauseCount = 0;
+  std::int16_t loopCount = 0;
+
+  // The speed probe's readings and their difference.
+  std::int16_t startMinute = 0, startSecond = 0, startHundredths = 0;
+  std::int16_t endMinute = 0, endSecond = 0, endHundredths = 0;
+  std::int16_t elapsed = 0;
+
+  // Variables that hold constants, for arguments passed by reference.
+  std::int16_t snowStep = 0;
+  std::int16_t loadStatus = 0;
+  std::int16_t falseValue = 0;
+  std::int16_t trueValue = 0;
+  std::int16_t edgeTopRows = 0;
+  std::int16_t edgeSideBytes = 0;
+
+  // Sprite placement.
+  std::int16_t spriteNo = 0;
+  std::array<std::int16_t, 26> spriteCol{};  // entries 1..25
+  std::array<std::int16_t, 26> spriteRow{};
+  std::int16_t skipBytes = 0, skipRows = 0, drawBytes = 0, drawRows = 0;
+  std::int16_t noClip = 0;
+  std::int16_t putCol = 0;
+  std::int32_t recordPlace = 0;  // sprite table index of the current sprite's record
+
+  // The snow window, also the target rectangle of the effects.
+  std::int16_t snowLeft = 0, snowTop = 0, snowRight = 0, snowBottom = 0;
+
+  // The picture to load and the scene's carol.
+  std::string pictureName;
+  std::array<std::string, 17> carol;  // entries 1..16
+  std::string waitTune;
+
+  // Effect inputs.
+  std::int16_t effectSteps = 0;
+  std::int16_t revealCol = 0, revealRow = 0, revealSnow = 0;
+  std::int16_t frameColour = 0, frameMode = 0, cycleSprite = 0, twinkleSprite = 0;
+  std::int16_t bandBytes = 0, bandRows = 0;
+
+  // Text output.
+  std::string lineText;
+  std::int16_t textRow = 0, textCol = 0;
+};
+
+// The one set of globals.
+extern Globals g;
+
+// A fresh program: every global and every subsystem's own state back to power-on, and the
+// machine reset with `config`. Tests start from here.
+struct MachineConfig;
+void resetProgram(const MachineConfig& config);
+
+}  // namespace yule

@@ -1,0 +1,25 @@
+#include "flow/pacing.h"
+
+#include "flow/globals.h"
+#include "flow/numbers.h"
+#include "platform/machine.h"
+
+namespace yule {
+
+std::int16_t paceLoopCount(std::int16_t pauseCount, float speedFactor) {
+  const std::int16_t base = toInt16(static_cast<float>(wrap16(pauseCount - 300)) / 10.0f);
+  // A product beyond 16 bits (a machine far faster than any the program was written for) is
+  // held at the end of the range.
+  return toInt16(static_cast<float>(base) * speedFactor);
+}
+
+void paceDelay() {
+  g.loopCount = paceLoopCount(g.pauseCount, g.speedFactor);
+  Machine& m = pc();
+  const VTime passCost = m.cost().pacePass;
+  for (int outer = 0; outer < 10; ++outer) {
+    for (int i = 1; i <= g.loopCount; ++i) m.charge(passCost);
+  }
+}
+
+}  // namespace yule

@@ -1,0 +1,31 @@
+#pragma once
+// Palette PNG files: screenshots and scene shots write them, tests and tools read them.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace yule {
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;    // one palette index a pixel, rows top to bottom
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB
+};
+
+// Writes `image` as an 8-bit palette PNG. Writes to a temporary file and renames it, so no
+// half-written file is left behind. Returns false with `error` set on failure.
+bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
+                     std::string& error);
+
+// Reads a palette PNG, keeping its indices. Grey PNGs are read with their grey levels as
+// indices. Returns false with `error` set (naming the problem) on failure.
+bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error);
+
+// The screen as a 320 x 200 image whose indices are the colour numbers 0 to 3.
+IndexedImage screenImage(const ScreenBuffer& screen, const Palette& palette);
+
+}  // namespace yule

@@ -1,0 +1,249 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace yule {
+
+struct SdlHost::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_AudioDeviceID audioDevice = 0;
+  bool audioStarted = false;
+  bool mute = false;
+  bool fullscreen = false;
+  std::uint32_t pixels[kScreenWidth * kScreenHeight] = {};
+
+  ~Sdl() {
+    if (audioDevice != 0) SDL_CloseAudioDevice(audioDevice);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+namespace {
+
+bool driverAskedFor(const char* name) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && SDL_strcasecmp(asked, name) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display available (") + SDL_GetError() +
+            "); use --headless to run without a window";
+    SDL_Quit();
+    return nullptr;
+  }
+  auto sdl = std::make_unique<Sdl>();
+  // With no display SDL may fall back to a driver that shows nothing; only accept one of those
+  // when it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
+                            SDL_strcasecmp(driver, "dummy") == 0) &&
+      !driverAskedFor(driver)) {
+    error = "no display available; use --headless to run without a window";
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int scale = options.scale < 1 ? 1 : options.scale;
+  sdl->window = SDL_CreateWindow("Yulecard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 320 * scale, 240 * scale, flags);
+  if (!sdl->window) {
+    error = std::string("cannot open a window (") + SDL_GetError() +
+            "); use --headless to run without a window";
+    return nullptr;
+  }
+  sdl->fullscreen = options.fullscreen;
+  SDL_SetWindowMinimumSize(sdl->window, 320, 240);
+  sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+  if (!sdl->renderer) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // The 320 x 200 picture fills a 4:3 area: its pixels are taller than wide, as on the monitor.
+  SDL_RenderSetLogicalSize(sdl->renderer, 320, 240);
+  sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (!sdl->texture) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+
+  sdl->mute = options.mute;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    sdl->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
+  if (sdl->audioDevice == 0) {
+    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n",
+                 SDL_GetError());
+  }
+  SDL_StartTextInput();
+
+  std::unique_ptr<SdlHost> host(new SdlHost(std::move(sdl)));
+  host->redraw();
+  return host;
+}
+
+SdlHost::SdlHost(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
+
+SdlHost::~SdlHost() = default;
+
+void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  std::uint32_t argb[4];
+  for (int i = 0; i < 4; ++i) argb[i] = 0xFF000000u | palette[i];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* row = &screen[rowOffset(y)];
+    std::uint32_t* out = &sdl_->pixels[y * kScreenWidth];
+    for (int b = 0; b < kScreenWidth / 4; ++b) {
+      const std::uint8_t v = row[b];
+      out[4 * b + 0] = argb[(v >> 6) & 3];
+      out[4 * b + 1] = argb[(v >> 4) & 3];
+      out[4 * b + 2] = argb[(v >> 2) & 3];
+      out[4 * b + 3] = argb[v & 3];
+    }
+  }
+  SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->pixels, kScreenWidth * 4);
+  redraw();
+}
+
+void SdlHost::redraw() {
+  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_->renderer);
+  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl_->renderer);
+  ++framesDrawn_;
+}
+
+void SdlHost::toggleFullscreen() {
+  sdl_->fullscreen = !sdl_->fullscreen;
+  SDL_SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  redraw();
+}
+
+void SdlHost::audio(const float* samples, std::size_t count) {
+  if (sdl_->audioDevice == 0 || sdl_->mute) return;
+  SDL_QueueAudio(sdl_->audioDevice, samples, static_cast<Uint32>(count * sizeof(float)));
+  if (!sdl_->audioStarted) {
+    sdl_->audioStarted = true;
+    SDL_PauseAudioDevice(sdl_->audioDevice, 0);
+  }
+}
+
+void SdlHost::pumpInput(Keyboard& keyboard) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        throw ProgramEnd{0, ""};
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          redraw();
+        }
+        break;
+      case SDL_TEXTINPUT:
+        for (const char* p = e.text.text; *p != '\0'; ++p) {
+          const unsigned char c = static_cast<unsigned char>(*p);
+          if (c >= 32 && c <= 126) keyboard.press(Keyboard::Key(1, static_cast<char>(c)));
+        }
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keycode k = e.key.keysym.sym;
+        const Uint16 mod = e.key.keysym.mod;
+        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
+          if (e.key.repeat == 0) toggleFullscreen();
+          break;
+        }
+        if ((mod & KMOD_CTRL) && (k == SDLK_PAUSE || k == SDLK_SCROLLLOCK || k == SDLK_c)) {
+          keyboard.pressBreak();
+          break;
+        }
+        auto extended = [&keyboard](std::uint8_t code) {
+          keyboard.press(Keyboard::Key{'\0', static_cast<char>(code)});
+        };
+        switch (k) {
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            keyboard.press("\r");
+            break;
+          case SDLK_ESCAPE:
+            keyboard.press("\x1b");
+            break;
+          case SDLK_BACKSPACE:
+            keyboard.press("\b");
+            break;
+          case SDLK_TAB:
+            keyboard.press("\t");
+            break;
+          case SDLK_UP:
+            extended(scan::kUp);
+            break;
+          case SDLK_DOWN:
+            extended(scan::kDown);
+            break;
+          case SDLK_LEFT:
+            extended(scan::kLeft);
+            break;
+          case SDLK_RIGHT:
+            extended(scan::kRight);
+            break;
+          default:
+            if (k >= SDLK_F1 && k <= SDLK_F10) extended(static_cast<std::uint8_t>(scan::kF1 + (k - SDLK_F1)));
+            break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void SdlHost::pace(VTime now) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point wall = Clock::now();
+  if (!paced_) {
+    paced_ = true;
+    paceOriginV_ = now;
+    paceOriginWall_ = wall;
+    return;
+  }
+  const VTime d = now - paceOriginV_;
+  const auto offset = std::chrono::nanoseconds(d / kTicksPerSecond * 1'000'000'000LL +
+                                               d % kTicksPerSecond * 1'000'000'000LL /
+                                                   kTicksPerSecond);
+  const Clock::time_point deadline = paceOriginWall_ + offset;
+  if (wall - deadline > std::chrono::milliseconds(250)) {
+    // Far behind (the window was dragged, the machine was busy): carry on from here rather than
+    // racing to catch up.
+    paceOriginV_ = now;
+    paceOriginWall_ = wall;
+    return;
+  }
+  std::this_thread::sleep_until(deadline);
+}
+
+}  // namespace yule

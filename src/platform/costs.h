@@ -1,0 +1,41 @@
+#pragma once
+// What the program's work costs in virtual time, in master ticks at the reference machine's
+// speed (see vtime.h: 3 ticks are one 8088 cycle). Every figure the show's pace depends on is
+// in this one table, so tuning the pace means editing the list below.
+#include "platform/vtime.h"
+
+namespace yule {
+
+// X(name, ticks at reference speed)
+#define YULE_COST_TABLE(X)                                                              \
+  /* One pass of the speed probe's outer loop (nine decrements and their tests): 351  */ \
+  /* cycles, so the 32,000 passes take 2.353 s and the readings differ by 2.35 s.     */ \
+  X(probePass, 1053)                                                                     \
+  /* One empty pass of the pacing delay's inner loop: 25 microseconds. */                \
+  X(pacePass, 358)                                                                       \
+  /* One look at the keyboard (a BIOS keyboard call and the loop around it). */          \
+  X(keyPoll, 600)                                                                        \
+  /* Setting the video mode, which also clears the screen. */                            \
+  X(setMode, 60000)                                                                      \
+  /* Clearing the screen. */                                                             \
+  X(clearScreen, 40000)                                                                  \
+  /* A filled rectangle: the call, and each byte written. */                             \
+  X(fillCall, 3000)                                                                      \
+  X(fillByte, 30)                                                                        \
+  /* Writing text: each glyph drawn. */                                                  \
+  X(glyph, 1800)                                                                         \
+  /* Capturing a rectangle: the call, and each byte read. */                             \
+  X(captureCall, 3000)                                                                   \
+  X(captureByte, 30)
+
+struct Costs {
+#define YULE_COST_FIELD(name, ticks) VTime name = ticks;
+  YULE_COST_TABLE(YULE_COST_FIELD)
+#undef YULE_COST_FIELD
+};
+
+// The table for a machine `speed` times as fast as the reference: each cost divided by the
+// speed and rounded, never below one tick.
+Costs scaledCosts(double speed);
+
+}  // namespace yule
