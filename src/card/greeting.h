@@ -1,0 +1,13 @@
+#pragma once
+// The card maker: the instruction screen, the card screen and the one-line editor.
+
+namespace yule {
+
+void makeCard();
+void showInstructions();
+void enterNames();
+void editLine();
+// Writes lineText at (textRow, textCol).
+void printAt();
+
+}  // namespace yule
