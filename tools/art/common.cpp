@@ -144,26 +144,36 @@ void window(Canvas& c, int x0, int y0, int x1, int y1, const Paint& glass) {
 void cottage(Canvas& c, int x0, int y0, int x1, int y1, int roof, bool litWindows,
              std::uint32_t seed) {
   Rng rng(seed);
-  // Wall: dark, with a dim cyan texture of boards.
-  c.fill(x0, y0, x1, y1, kBlack);
-  for (int y = y0 + 2; y <= y1; y += 3) c.hline(x0, x1, y, kBlack);
+  // Wall: dark boards with a dim cyan grain, lit at the edges.
   c.fill(x0, y0, x1, y1, dither(kBlack, kCyan, 3));
+  for (int y = y0 + 3; y <= y1; y += 4) c.hline(x0 + 1, x1 - 1, y, kBlack);
   c.vline(x0, y0, y1, kCyan);
-  c.vline(x1, y0, y1, kCyan);
-  // Roof: a white snow slab over a red edge.
+  c.vline(x1, y0, y1, kBlack);
+  // Roof: white snow over a red eave, a chimney on the right slope.
   const int mid = (x0 + x1) / 2;
-  c.polygon({{x0 - 4, y0}, {mid, y0 - roof}, {x1 + 4, y0}}, kWhite);
-  c.line(x0 - 4, y0, mid, y0 - roof, kWhite);
-  c.hline(x0 - 4, x1 + 4, y0, kRed);
+  const int chX = mid + (x1 - mid) / 2;
+  c.fill(chX - 2, y0 - roof * 3 / 4, chX + 2, y0 - roof / 3, kRed);
+  c.hline(chX - 3, chX + 3, y0 - roof * 3 / 4 - 1, kWhite);
+  c.polygon({{x0 - 4, y0 + 1}, {mid, y0 - roof}, {x1 + 4, y0 + 1}}, kWhite);
   c.polygon({{x0 - 1, y0 - 1}, {mid, y0 - roof + 3}, {x1 + 1, y0 - 1}},
-            dither(kWhite, kCyan, 5));
-  // Windows.
+            dither(kWhite, kCyan, 4));
+  c.hline(x0 - 4, x1 + 4, y0 + 1, kRed);
+  for (int x = x0 - 2; x < x1 + 3; x += 3) c.vline(x, y0 + 2, y0 + 2 + (x * 5) % 3, kWhite);
+  // Windows, in rows; a door at the foot.
   const int w = x1 - x0;
-  const int n = std::max(1, w / 16);
-  for (int i = 0; i < n; ++i) {
-    const int wx = x0 + (i + 1) * w / (n + 1);
-    const bool lit = litWindows && rng.range(0, 3) != 0;
-    window(c, wx - 3, y0 + 4, wx + 3, y0 + 11, lit ? dither(kRed, kWhite, 6) : solid(kBlack));
+  const int n = std::max(1, w / 14);
+  for (int wy = y0 + 6; wy + 9 < y1 - 12 || wy == y0 + 6; wy += 16) {
+    for (int i = 0; i < n; ++i) {
+      const int wx = x0 + (i + 1) * w / (n + 1);
+      const bool lit = litWindows && rng.range(0, 4) != 0;
+      window(c, wx - 3, wy, wx + 3, wy + 7, lit ? dither(kRed, kWhite, 5) : solid(kBlack));
+    }
+  }
+  if (y1 - y0 > 24) {
+    const int dx = x0 + w / 2 + (rng.range(0, 1) ? -w / 5 : w / 5);
+    c.fill(dx - 3, y1 - 11, dx + 3, y1, kRed);
+    c.frame(dx - 3, y1 - 11, dx + 3, y1, kBlack);
+    c.set(dx + 2, y1 - 5, kWhite);
   }
 }
 
@@ -173,10 +183,77 @@ void snowGround(Canvas& c, int x0, int x1, int y, int y1) {
     for (int yy = top; yy <= y1; ++yy) {
       const int depth = yy - top;
       std::uint8_t col = kWhite;
-      if (depth > 2) col = dither(kWhite, kCyan, std::min(10, 2 + depth / 3))(x, yy);
+      if (depth > 3) col = dither(kWhite, kCyan, std::min(6, 1 + depth / 4))(x, yy);
       c.set(x, yy, col);
     }
   }
+}
+
+}  // namespace yule::art
+
+namespace yule::art {
+
+void moon(Canvas& c, int cx, int cy, int r, bool crescent, bool seas) {
+  const int ry = r * 5 / 6;
+  c.ellipse(cx, cy, r, ry, kWhite);
+  if (crescent) {
+    c.ellipse(cx + r / 2, cy - ry / 5, r, ry, kBlack);
+    return;
+  }
+  c.ellipseOutline(cx, cy, r, ry, kCyan);
+  if (!seas) return;
+  // Seas: soft cyan patches.
+  c.ellipse(cx - r / 3, cy - ry / 4, r / 4, ry / 5, dither(kWhite, kCyan, 6));
+  c.ellipse(cx + r / 4, cy + ry / 5, r / 3, ry / 4, dither(kWhite, kCyan, 5));
+  c.ellipse(cx + r / 8, cy - ry / 2, r / 6, ry / 8, dither(kWhite, kCyan, 4));
+  c.ellipseOutline(cx, cy, r, ry, kCyan);
+}
+
+void streetLamp(Canvas& c, int x, int top, int bottom) {
+  c.vline(x, top + 8, bottom, kCyan);
+  c.vline(x + 1, top + 8, bottom, kBlack);
+  c.fill(x - 2, bottom - 1, x + 2, bottom, kCyan);
+  // Halo, lantern, cap.
+  for (int y = top - 8; y <= top + 14; ++y)
+    for (int xx = x - 12; xx <= x + 12; ++xx) {
+      const double d = std::hypot((xx - x) / 12.0, (y - top - 3) / 11.0);
+      if (d < 1.0 && c.get(xx, y) == kBlack)
+        c.set(xx, y, dither(kBlack, kCyan, int(5 * (1.0 - d)))(xx, y));
+    }
+  c.fill(x - 3, top, x + 3, top + 7, dither(kWhite, kRed, 3));
+  c.frame(x - 3, top, x + 3, top + 7, kBlack);
+  c.hline(x - 4, x + 4, top - 1, kWhite);
+  c.hline(x - 2, x + 2, top - 2, kWhite);
+  c.set(x, top - 3, kWhite);
+}
+
+void hills(Canvas& c, int x0, int x1, int base, double amp, double freq, double phase, int y1,
+           const Paint& fillTop, const Paint& fillDeep, int deepAfter) {
+  for (int x = x0; x <= x1; ++x) {
+    const int top = base + int(std::lround(amp * std::sin(x * freq + phase)));
+    for (int y = top; y <= y1; ++y) c.set(x, y, (y - top) < deepAfter ? fillTop(x, y) : fillDeep(x, y));
+    c.set(x, top, kWhite);
+  }
+}
+
+void church(Canvas& c, int x0, int x1, int wallTop, int bottom, int spireTop) {
+  const int mid = (x0 + x1) / 2;
+  // Nave with a snowy roof.
+  c.fill(x0, wallTop, x1, bottom, dither(kBlack, kCyan, 3));
+  c.polygon({{x0 - 3, wallTop}, {mid, wallTop - (x1 - x0) / 3}, {x1 + 3, wallTop}}, kWhite);
+  // Tower and spire on the left end.
+  const int tw = std::max(6, (x1 - x0) / 4);
+  c.fill(x0, wallTop - (x1 - x0) / 3 - 6, x0 + tw, bottom, dither(kBlack, kCyan, 4));
+  c.frame(x0, wallTop - (x1 - x0) / 3 - 6, x0 + tw, bottom, kCyan);
+  c.polygon({{x0 - 1, wallTop - (x1 - x0) / 3 - 6}, {x0 + tw / 2, spireTop},
+             {x0 + tw + 1, wallTop - (x1 - x0) / 3 - 6}},
+            kWhite);
+  c.vline(x0 + tw / 2, spireTop - 4, spireTop, kWhite);
+  c.hline(x0 + tw / 2 - 1, x0 + tw / 2 + 1, spireTop - 3, kWhite);
+  // Lit windows: a round one in the tower, tall ones in the nave.
+  c.disc(x0 + tw / 2, wallTop - (x1 - x0) / 3 + 2, 1, kRed);
+  for (int x = x0 + tw + 4; x + 2 < x1; x += 6) c.fill(x, wallTop + 3, x + 1, wallTop + 8, kRed);
+  c.fill(mid + 2, bottom - 7, mid + 5, bottom, kRed);
 }
 
 }  // namespace yule::art

@@ -55,3 +55,18 @@ void window(Canvas& c, int x0, int y0, int x1, int y1, const Paint& glass);
 void snowGround(Canvas& c, int x0, int x1, int y, int y1);
 
 }  // namespace yule::art
+
+namespace yule::art {
+
+// A full moon with grey seas (rx by ry pixels), or a crescent when `crescent` is set.
+void moon(Canvas& c, int cx, int cy, int r, bool crescent, bool seas = true);
+// A street lamp: post from row `top` to `bottom` at column x, lantern lit.
+void streetLamp(Canvas& c, int x, int top, int bottom);
+// Rolling snowy hills: ground below y(x) = base + amp * sin(x * freq + phase), shaded darker
+// towards `shadeTo` rows below the crest.
+void hills(Canvas& c, int x0, int x1, int base, double amp, double freq, double phase, int y1,
+           const Paint& fillTop, const Paint& fillDeep, int deepAfter);
+// A church with a spire: nave from x0 to x1, walls from wallTop to bottom.
+void church(Canvas& c, int x0, int x1, int wallTop, int bottom, int spireTop);
+
+}  // namespace yule::art

@@ -472,6 +472,12 @@ void writePreviews(const std::vector<Picture>& pics, const fs::path& dir) {
   save(dir / "storyboard.png", sheet(show.shots, 4, pc));
   // Every shot on its own, large.
   fs::create_directories(dir / "shots");
+  {
+    FILE* index = std::fopen((dir / "shots" / "index.txt").string().c_str(), "w");
+    for (std::size_t i = 0; i < show.shots.size(); ++i)
+      if (index) std::fprintf(index, "%03d %s\n", int(i + 1), show.shots[i].first.c_str());
+    if (index) std::fclose(index);
+  }
   for (std::size_t i = 0; i < show.shots.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", int(i + 1));
