@@ -44,7 +44,8 @@ void storeBytes(const std::uint8_t* bytes, std::size_t count, std::int32_t desti
   }
 }
 
-// The disk operating system's code for a failed open.
+}  // namespace
+
 std::int16_t openErrorCode(int error) {
   switch (error) {
     case ENOENT:
@@ -61,6 +62,8 @@ std::int16_t openErrorCode(int error) {
       return kOpenDenied;
   }
 }
+
+namespace {
 
 void reportOpenFailure(const std::filesystem::path& path, int error) {
   std::fprintf(stderr, "yulecard: cannot open picture file %s: %s\n", path.string().c_str(),

@@ -23,6 +23,10 @@ inline constexpr std::int16_t kOpenNoPath = 3;
 inline constexpr std::int16_t kOpenNoHandle = 4;
 inline constexpr std::int16_t kOpenDenied = 5;
 
+// The disk operating system's code for an open that failed with the host's `hostError` (an
+// errno value): 2 no such file, 3 bad path, 4 no handle left, 5 access denied (and the rest).
+std::int16_t openErrorCode(int hostError);
+
 // Loads the picture file `name` into the sprite table from index `destination` (a place in the
 // sprite table; the program passes 1). `limit` is the most bytes to read (0 stands for 65,520);
 // `status` gets 0, 8 (the read stopped at the limit) or the failed open's code. The reserved
