@@ -20,7 +20,8 @@ std::size_t checkPage(const escp::Page& page) {
   std::size_t bits = 0;
   for (const escp::Band& band : page.bands) {
     check(!band.columns.empty());
-    for (std::uint8_t column : band.columns) bits += std::bitset<8>(column).count();
+    for (std::uint8_t column : band.columns)
+      bits += std::bitset<8>(column).count();
   }
   if (bits > 5'000) return bits;
   const auto dots = escp::dots(page);
@@ -37,7 +38,8 @@ std::size_t checkPage(const escp::Page& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const escp::Result result = escp::parse({data, size});
   check(!result.pages.empty());
-  for (const auto& skipped : result.skipped) check(skipped.count > 0);
+  for (const auto& skipped : result.skipped)
+    check(skipped.count > 0);
   escp::notes(result);
 
   // Rasterising costs some microseconds a dot: beyond these the input is only parsed and checked.

@@ -80,7 +80,8 @@ TEST(Parse, DotsOfTwoBandsThatTouch) {
   // Bit 7 is the top pin; the pins are 3 units (1/72 inch) apart, so the 8 pins of a band span
   // 24/216 inch and ESC 3 24 puts the next band's top pin right below the last one.
   std::vector<Dot> expected{{0, 0}, {1, 21}};
-  for (int pin = 0; pin < 8; ++pin) expected.push_back({2, pin * 3});
+  for (int pin = 0; pin < 8; ++pin)
+    expected.push_back({2, pin * 3});
   expected.push_back({36, 24});  // six spaces at 10 per inch: 0.6 inch
   EXPECT_EQ(dots(page), expected);
   EXPECT_EQ(page.bands[1].y, page.bands[0].y + 8 * kPinPitch);
@@ -192,7 +193,8 @@ TEST(Parse, StreamCutOffInsideACode) {
     EXPECT_EQ(result.truncated, c.truncated);
     ASSERT_EQ(result.pages.size(), 1u);
     std::size_t columns = 0;
-    for (const Band& band : result.pages[0].bands) columns += band.columns.size();
+    for (const Band& band : result.pages[0].bands)
+      columns += band.columns.size();
     EXPECT_EQ(columns, c.columns);
     const auto lines = notes(result);
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.truncated), lines.end());

@@ -243,7 +243,9 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
   }
 }
 
-std::string cairoError(cairo_status_t status) { return cairo_status_to_string(status); }
+std::string cairoError(cairo_status_t status) {
+  return cairo_status_to_string(status);
+}
 
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
@@ -306,13 +308,15 @@ std::uint32_t crc32(const std::string& bytes, std::size_t from) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = from; i < bytes.size(); ++i) {
     crc ^= static_cast<std::uint8_t>(bytes[i]);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   return ~crc;
 }
 
 void appendBigEndian(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((v >> shift) & 0xFF);
 }
 
 // Adds the resolution (a pHYs chunk) right after the PNG's header chunk, which cairo leaves out.
@@ -332,7 +336,9 @@ void addResolution(std::string& png, int dpi) {
 
 }  // namespace
 
-Result parse(std::span<const std::uint8_t> bytes) { return Interpreter(bytes).run(); }
+Result parse(std::span<const std::uint8_t> bytes) {
+  return Interpreter(bytes).run();
+}
 
 std::vector<Dot> dots(const Page& page) {
   std::vector<Dot> out;
@@ -372,11 +378,14 @@ PaperSize paperSize(Paper paper) {
   return paper == Paper::kA4 ? PaperSize{210 / 25.4, 297 / 25.4} : PaperSize{8.5, 11};
 }
 
-const char* paperName(Paper paper) { return paper == Paper::kA4 ? "a4" : "letter"; }
+const char* paperName(Paper paper) {
+  return paper == Paper::kA4 ? "a4" : "letter";
+}
 
 std::optional<Paper> paperFromName(std::string_view name) {
   std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "letter") return Paper::kLetter;
   if (lower == "a4") return Paper::kA4;
   return std::nullopt;
