@@ -1,5 +1,5 @@
-// Runs a fuzz target over the files named on the command line, for compilers without libFuzzer.
-#include <cstddef>
+// Runs the fuzz target once over each file named on the command line, for builds without
+// libFuzzer: reproducing a finding, or replaying a corpus under the sanitizers.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -12,13 +12,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "%s: cannot read\n", argv[i]);
+      std::fprintf(stderr, "replay: cannot read %s\n", argv[i]);
       return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
-  std::printf("ran %d input(s)\n", argc - 1);
+  std::printf("replayed %d file(s)\n", argc - 1);
   return 0;
 }
