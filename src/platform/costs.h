@@ -7,7 +7,7 @@
 namespace yule {
 
 // X(name, ticks at reference speed)
-#define YULE_COST_TABLE(X)                                                              \
+#define YULE_COST_TABLE(X)                                                               \
   /* One pass of the speed probe's outer loop (nine decrements and their tests): 351  */ \
   /* cycles, so the 32,000 passes take 2.353 s and the readings differ by 2.35 s.     */ \
   X(probePass, 1053)                                                                     \
@@ -27,6 +27,19 @@ namespace yule {
   /* Capturing a rectangle: the call, and each byte read. */                             \
   X(captureCall, 3000)                                                                   \
   X(captureByte, 30)                                                                     \
+  /* Graphics engine (gfx/). Loading a picture: the open, read and close of the file    */ \
+  /* (about 50 ms), and each byte read (10 us: a hard disk of the time, about 100 KB/s). */ \
+  X(pictureOpen, 715909)                                                                 \
+  X(pictureByte, 143)                                                                    \
+  /* The sprite put: the call with its seven arguments and the set-up before the first  */ \
+  /* row (4,000 cycles, 0.84 ms), each row (80 cycles: the loop, the REP start, the odd  */ \
+  /* byte and the step to the next line) and each byte (15 cycles: REP MOVSW's 17 a word */ \
+  /* and the screen memory's wait states). A full-screen put is then about 55 ms.       */ \
+  X(putCall, 12000)                                                                      \
+  X(putRow, 240)                                                                         \
+  X(putByte, 45)                                                                         \
+  /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
+  X(snowFlake, 537)                                                                      \
   /* Effects: the interpreted arithmetic of the reveal, the closing frame and the band  */ \
   /* sweep, in single-precision reals; their puts, fills and snow frames cost their own. */ \
   /* The reveal's set-up (record, rectangle, box, steps and strip thicknesses).         */ \
@@ -35,7 +48,7 @@ namespace yule {
   X(revealStep, 20000)                                                                   \
   /* One edge of a step: the strip's corner and size, the window edge, the edge moved. */ \
   X(revealEdge, 60000)                                                                   \
-  /* The tests of one strip against the sprite's edges, and the call of the put. */     \
+  /* The tests of one strip against the sprite's edges. */                           \
   X(revealStripTests, 30000)                                                             \
   /* The reveal's finish: the choice of finish and its puts' arguments. */               \
   X(revealFinish, 30000)                                                                 \
