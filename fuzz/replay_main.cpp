@@ -1,6 +1,5 @@
-// Runs a fuzz target over the files named on the command line, for builds without libFuzzer:
-// a crash found by the fuzzer can be replayed under any compiler.
-#include <cstddef>
+// Runs the fuzz target once over each file named on the command line, for builds without
+// libFuzzer: reproducing a finding, or replaying a corpus under the sanitizers.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,14 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    std::ifstream file(argv[i], std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "cannot open %s\n", argv[i]);
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "replay: cannot read %s\n", argv[i]);
       return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
+  std::printf("replayed %d file(s)\n", argc - 1);
   return 0;
 }
