@@ -1,0 +1,91 @@
+#include "scenes/script.h"
+
+#include "anim/effects.h"
+#include "anim/placement.h"
+#include "flow/globals.h"
+#include "flow/pacing.h"
+#include "gfx/picture.h"
+#include "gfx/snow.h"
+#include "platform/machine.h"
+#include "platform/music.h"
+#include "scenes/show_observer.h"
+
+namespace yule {
+
+namespace {
+ShowObserver* observer = nullptr;
+}  // namespace
+
+void setShowObserver(ShowObserver* o) {
+  observer = o;
+}
+ShowObserver* showObserver() {
+  return observer;
+}
+
+void loadScenePicture(const char* name) {
+  g.pictureName = name;
+  g.loadStatus = 0;
+  PICLOAD(g.pictureName, g.loadStatus, g.loadStatus, 1, g.loadStatus);
+}
+
+void place(int sprite) {
+  g.spriteNo = static_cast<std::int16_t>(sprite);
+  placeSprite();
+}
+
+void pause(int count) {
+  g.pauseCount = static_cast<std::int16_t>(count);
+  paceDelay();
+}
+
+void play(const std::string& text) {
+  playMusic(text);
+}
+
+void snowFrame() {
+  SNOWFALL(g.snowStep);
+}
+
+void setSnowWindow() {
+  SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
+}
+
+void clearPutParameters() {
+  g.skipBytes = 0;
+  g.skipRows = 0;
+  g.drawBytes = 0;
+  g.drawRows = 0;
+}
+
+void reveal(int sprite, int steps, int col, int row, bool snow) {
+  g.spriteNo = static_cast<std::int16_t>(sprite);
+  g.effectSteps = static_cast<std::int16_t>(steps);
+  g.revealCol = static_cast<std::int16_t>(col);
+  g.revealRow = static_cast<std::int16_t>(row);
+  g.revealSnow = snow ? kTrue : kFalse;
+  revealSprite();
+}
+
+void clearRect(int x1, int y1, int x2, int y2) {
+  pc().fillRect(x1, y1, x2, y2, 0);
+}
+
+std::int16_t spriteWidthBits(int sprite) {
+  const SpriteTable& table = spriteTable();
+  if (sprite < 0 || sprite >= kSpriteTableWords) return 0;
+  const int record = table[sprite] + 1;
+  if (record < 0 || record >= kSpriteTableWords) return 0;
+  return table[record];
+}
+
+void waitForCarol() {
+  scriptDone();
+  playMusic(g.waitTune);
+}
+
+void scriptDone() {
+  if (observer) observer->scriptDone();
+}
+
+}  // namespace yule
