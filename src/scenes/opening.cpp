@@ -1,5 +1,5 @@
-// The opening scene, on picture 1: the border, the tree built piece by piece, the twinkle of
-// its top, performed once at start-up.
+// The opening scene, on picture 1: the border, the picture built piece by piece, the twinkle of
+// its top pair, performed once at start-up.
 #include "anim/placement.h"
 #include "flow/globals.h"
 #include "scenes/scene_data.h"
@@ -11,21 +11,24 @@ namespace yule {
 void setUpScene1() {
   loadScenePicture("ZEVA1.QPC");
   readPositionTable(kOpeningPositions.data(), kOpeningPositions.size());
-  for (int i = 1; i <= 4; ++i)
+  for (int i = 1; i <= 4; ++i) {
     g.carol[i] = kOpeningCarol[i - 1];
+  }
   play(g.carol[1] + g.carol[2]);
   g.carol[1].clear();
   g.carol[2].clear();
-  for (int i = 5; i <= 9; ++i)
+  for (int i = 5; i <= 9; ++i) {
     g.carol[i] = kOpeningCarol[i - 1];
+  }
   clearPutParameters();
 }
 
 void playScene1() {
   // The border pieces stand at the screen's edges, outside the picture area.
   g.noClip = kTrue;
-  for (int i = 11; i <= 14; ++i)
+  for (int i = 11; i <= 14; ++i) {
     place(i);
+  }
   g.noClip = kFalse;
   place(1);
   play(g.carol[3]);
@@ -55,8 +58,9 @@ void playScene1() {
     }
   }
   place(5);
-  for (g.growDelay = 1; g.growDelay <= 5; ++g.growDelay)
+  for (g.growDelay = 1; g.growDelay <= 5; ++g.growDelay) {
     pause(32000);
+  }
   waitForCarol();
 }
 

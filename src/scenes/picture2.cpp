@@ -12,8 +12,9 @@
 namespace yule {
 
 void storeCarol2() {
-  for (int i = 1; i <= 9; ++i)
+  for (int i = 1; i <= 9; ++i) {
     g.carol[i] = kPicture2Carol[i - 1];
+  }
 }
 
 void setUpScene2() {
@@ -23,8 +24,9 @@ void setUpScene2() {
   g.snowRight = 306;
   g.snowBottom = 186;
   setSnowWindow();
-  for (int frame = 1; frame <= 15; ++frame)
+  for (int frame = 1; frame <= 15; ++frame) {
     snowFrame();
+  }
   g.snowLeft = 12;
   setSnowWindow();
   loadScenePicture("ZEVA2.QPC");

@@ -15,8 +15,9 @@ void setUpScene3() {
   g.snowLeft = 1000;
   g.snowTop = 12;
   setSnowWindow();
-  for (int frame = 1; frame <= 15; ++frame)
+  for (int frame = 1; frame <= 15; ++frame) {
     snowFrame();
+  }
   loadScenePicture("ZEVA3.QPC");
   g.snowLeft = 13;
   g.snowTop = 12;
@@ -25,8 +26,9 @@ void setUpScene3() {
   setSnowWindow();
   snowFrame();
   readPositionTable(kPicture3Positions.data(), kPicture3Positions.size());
-  for (int i = 1; i <= 8; ++i)
+  for (int i = 1; i <= 8; ++i) {
     g.carol[i] = kPicture3Carol[i - 1];
+  }
   clearPutParameters();
   snowFrame();
 }

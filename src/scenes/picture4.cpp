@@ -39,8 +39,9 @@ void walk(int firstCol) {
 void setUpScene4() {
   loadScenePicture("ZEVA4.QPC");
   readPositionTable(kPicture4Positions.data(), kPicture4Positions.size());
-  for (int i = 1; i <= 11; ++i)
+  for (int i = 1; i <= 11; ++i) {
     g.carol[i] = kPicture4Carol[i - 1];
+  }
   clearPutParameters();
 }
 

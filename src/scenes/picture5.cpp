@@ -12,8 +12,9 @@ namespace yule {
 void setUpScene5() {
   loadScenePicture("ZEVA5.QPC");
   readPositionTable(kPicture5Positions.data(), kPicture5Positions.size());
-  for (int i = 1; i <= 10; ++i)
+  for (int i = 1; i <= 10; ++i) {
     g.carol[i] = kPicture5FirstCarol[i - 1];
+  }
   clearPutParameters();
   g.paradeSwitch = 1;
 }
@@ -110,11 +111,13 @@ void playScene5() {
   // The figure walks in from the right edge.
   g.walkCol = 75;
   for (g.walkRepeat = 1; g.walkRepeat <= 2; ++g.walkRepeat) {
-    for (g.spriteNo = 3; g.spriteNo <= 6; ++g.spriteNo)
+    for (g.spriteNo = 3; g.spriteNo <= 6; ++g.spriteNo) {
       walkStep();
+    }
   }
-  for (g.spriteNo = 3; g.spriteNo <= 4; ++g.spriteNo)
+  for (g.spriteNo = 3; g.spriteNo <= 4; ++g.spriteNo) {
     walkStep();
+  }
 
   clearRect(236, 102, 290, 178);
   clearRect(143, 96, 250, 101);
@@ -134,8 +137,9 @@ void playScene5() {
   place(18);
 
   // The first carol ends; the second begins.
-  for (int i = 1; i <= 9; ++i)
+  for (int i = 1; i <= 9; ++i) {
     g.carol[i] = kPicture5SecondCarol[i - 1];
+  }
   waitForCarol();
   play(g.carol[1] + g.carol[2]);
   play(g.carol[3]);

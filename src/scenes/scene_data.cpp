@@ -5,7 +5,7 @@ namespace yule {
 // --- The opening scene (picture 1) ---
 
 const std::array<Position, 14> kOpeningPositions = {{
-    {80, 114},  // 1  the foot of the tree
+    {80, 114},  // 1
     {88, 94},   // 2  the pieces one above the other, up to the top
     {92, 70},   // 3
     {72, 42},   // 4
