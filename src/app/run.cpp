@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/options.h"
+#include "app/scene_shots.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
@@ -14,6 +15,7 @@
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -79,6 +81,11 @@ int runMain(int argc, const char* const* argv) {
     m.keyboard().setScript(std::move(keys), options.headless);
   }
   m.attach(host.get());
+  std::unique_ptr<SceneShots> sceneShots;
+  if (!options.sceneShots.empty()) {
+    sceneShots = std::make_unique<SceneShots>(options.sceneShots);
+    setShowObserver(sceneShots.get());
+  }
 
   int exitCode = 0;
   try {
@@ -91,6 +98,11 @@ int runMain(int argc, const char* const* argv) {
     exitCode = 1;
   }
   m.attach(nullptr);
+  setShowObserver(nullptr);
+  if (sceneShots && !sceneShots->error().empty()) {
+    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
 
   if (!options.screenshot.empty()) {
     std::string error;
