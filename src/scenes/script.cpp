@@ -2,6 +2,7 @@
 
 #include "anim/effects.h"
 #include "anim/placement.h"
+#include "anim/sprite_lookup.h"
 #include "flow/globals.h"
 #include "flow/pacing.h"
 #include "gfx/picture.h"
@@ -25,8 +26,7 @@ ShowObserver* showObserver() {
 
 void loadScenePicture(const char* name) {
   g.pictureName = name;
-  g.loadStatus = 0;
-  PICLOAD(g.pictureName, g.loadStatus, g.loadStatus, 1, g.loadStatus);
+  loadPicture(g.loadStatus);
 }
 
 void place(int sprite) {
@@ -72,11 +72,7 @@ void clearRect(int x1, int y1, int x2, int y2) {
 }
 
 std::int16_t spriteWidthBits(int sprite) {
-  const SpriteTable& table = spriteTable();
-  if (sprite < 0 || sprite >= kSpriteTableWords) return 0;
-  const int record = table[sprite] + 1;
-  if (record < 0 || record >= kSpriteTableWords) return 0;
-  return table[record];
+  return tableWordAt(recordPlaceOf(static_cast<std::int16_t>(sprite)));
 }
 
 void waitForCarol() {
