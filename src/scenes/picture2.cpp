@@ -103,7 +103,7 @@ void playScene2() {
   g.revealCol = 40;
   g.revealRow = 130;
   g.revealSnow = kTrue;
-  revealSprite();
+  revealNow();
   for (int step = 1; step <= 25; ++step) {
     snowFrame();
     pause(5000);

@@ -21,7 +21,7 @@ void setUpScene5() {
 
 void walkStep() {
   g.spriteCol[g.spriteNo] = g.walkCol;
-  placeSprite();
+  placeNow();
   pause(11000);
   g.walkCol = static_cast<std::int16_t>(g.walkCol - 5);
   if (g.spriteNo == 4 && g.walkRepeat == 2) clearRect(304, 100, 307, 175);

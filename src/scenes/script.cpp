@@ -1,5 +1,7 @@
 #include "scenes/script.h"
 
+#include <utility>
+
 #include "anim/effects.h"
 #include "anim/placement.h"
 #include "anim/sprite_lookup.h"
@@ -14,8 +16,23 @@
 namespace yule {
 
 namespace {
+
 ShowObserver* observer = nullptr;
+
+ScriptWatcher& watcher() {
+  static ScriptWatcher w;
+  return w;
+}
+
+void tell(ScriptCall call, std::array<int, 7> args, const std::string& text = {}) {
+  if (watcher()) watcher()(ScriptEvent{call, args, text});
+}
+
 }  // namespace
+
+void watchScript(ScriptWatcher w) {
+  watcher() = std::move(w);
+}
 
 void setShowObserver(ShowObserver* o) {
   observer = o;
@@ -77,7 +94,7 @@ std::int16_t spriteWidthBits(int sprite) {
 
 void waitForCarol() {
   scriptDone();
-  playMusic(g.waitTune);
+  play(g.waitTune);
 }
 
 void scriptDone() {

@@ -106,8 +106,8 @@ const std::vector<SpriteSize> kPicture5 = {
     {12, 30},   // 10 the pair at the top: 22, 17
     {10, 24},   // 11 24, 49
     {12, 36},   // 12 the parade's middle piece: rows 129 to 164
-    {12, 20},   // 13 the lower pieces: rows 165 to 184
-    {10, 24},   // 14 rows 165 to 188
+    {12, 11},   // 13 the lower pieces: rows 165 to 175, inside the strip cleared behind 12
+    {10, 11},   // 14
     {4, 8},     // 15 never drawn
     {4, 8},     // 16 never drawn
     {4, 9},     // 17 travels with the wipe: rows 180 to 188
@@ -157,9 +157,8 @@ std::uint32_t mix(std::uint32_t h) {
 }  // namespace
 
 const std::vector<SpriteSize>& sprites(int picture) {
-  static const std::vector<SpriteSize>* const kAll[7] = {&kPicture1, &kPicture2, &kPicture3,
-                                                         &kPicture4, &kPicture5, &kPicture6,
-                                                         &kPicture7};
+  static const std::vector<SpriteSize>* const kAll[7] = {
+      &kPicture1, &kPicture2, &kPicture3, &kPicture4, &kPicture5, &kPicture6, &kPicture7};
   return *kAll[picture - 1];
 }
 
@@ -170,17 +169,16 @@ int pixel(int sprite, SpriteSize size, int x, int y) {
   // The sprite's number in colour 3 on 0, where it fits.
   const std::string number = std::to_string(sprite);
   const int nx = x - 2, ny = y - 2;
-  if (width >= 4 + 8 * static_cast<int>(number.size()) && size.rows >= 12 && nx >= 0 &&
-      ny >= 0 && ny < 8 && nx < 8 * static_cast<int>(number.size())) {
+  if (width >= 4 + 8 * static_cast<int>(number.size()) && size.rows >= 12 && nx >= 0 && ny >= 0 &&
+      ny < 8 && nx < 8 * static_cast<int>(number.size())) {
     const std::uint8_t row = kFont8x8[static_cast<unsigned char>(number[nx / 8])][ny];
     return (row >> (7 - nx % 8)) & 1 ? 3 : 0;
   }
   // Elsewhere a pattern of its own in colours 0 to 2, changing every two pixels, so that any
   // shift by a byte or a row shows.
-  const std::uint32_t h =
-      mix(static_cast<std::uint32_t>(sprite) * 0x9E3779B9u ^ static_cast<std::uint32_t>(x / 2) *
-                                                                0x85EBCA6Bu ^
-          static_cast<std::uint32_t>(y) * 0xC2B2AE35u);
+  const std::uint32_t h = mix(static_cast<std::uint32_t>(sprite) * 0x9E3779B9u ^
+                              static_cast<std::uint32_t>(x / 2) * 0x85EBCA6Bu ^
+                              static_cast<std::uint32_t>(y) * 0xC2B2AE35u);
   return static_cast<int>(h % 3);
 }
 
