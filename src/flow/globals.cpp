@@ -1,6 +1,7 @@
 #include "flow/globals.h"
 
 #include "platform/machine.h"
+#include "platform/music.h"
 
 namespace yule {
 
@@ -9,6 +10,7 @@ Globals g;
 void resetProgram(const MachineConfig& config) {
   g = Globals{};
   pc().reset(config);
+  resetMusic();
 }
 
 }  // namespace yule

@@ -26,7 +26,13 @@ namespace yule {
   X(glyph, 1800)                                                                         \
   /* Capturing a rectangle: the call, and each byte read. */                             \
   X(captureCall, 3000)                                                                   \
-  X(captureByte, 30)
+  X(captureByte, 30)                                                                     \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
