@@ -46,6 +46,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_option("--scale", options.scale, "Initial window size: N x 320x240")
       ->check(CLI::Range(1, 16));
   app.add_flag("--mute", options.mute, "No sound from the speakers");
+  app.add_option("--audio-out", options.audioOut,
+                 "Write the run's sound to FILE.wav (also headless and with --mute)");
 
   std::ostringstream outStream, errStream;
   try {

@@ -18,6 +18,7 @@ struct Options {
   bool fullscreen = false;
   int scale = 3;
   bool mute = false;
+  std::filesystem::path audioOut;  // the run's sound as a WAV file
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

@@ -67,7 +67,13 @@ namespace yule {
   /* A window drawn: its column and skip, and the call of the put. */                    \
   X(sweepWindow, 6000)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
-  X(sweepFinish, 10000)
+  X(sweepFinish, 10000)                                                                   \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
