@@ -48,23 +48,33 @@ void loadScenePicture(const char* name) {
 
 void place(int sprite) {
   g.spriteNo = static_cast<std::int16_t>(sprite);
+  placeNow();
+}
+
+void placeNow() {
+  tell(ScriptCall::place, {g.spriteNo, spriteColOf(g.spriteNo), spriteRowOf(g.spriteNo),
+                           g.skipBytes, g.skipRows, g.drawBytes, g.drawRows});
   placeSprite();
 }
 
 void pause(int count) {
   g.pauseCount = static_cast<std::int16_t>(count);
+  tell(ScriptCall::pause, {g.pauseCount});
   paceDelay();
 }
 
 void play(const std::string& text) {
+  tell(ScriptCall::play, {}, text);
   playMusic(text);
 }
 
 void snowFrame() {
+  tell(ScriptCall::snowFrame, {});
   SNOWFALL(g.snowStep);
 }
 
 void setSnowWindow() {
+  tell(ScriptCall::snowWindow, {g.snowLeft, g.snowTop, g.snowRight, g.snowBottom});
   SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
 }
 
@@ -81,10 +91,16 @@ void reveal(int sprite, int steps, int col, int row, bool snow) {
   g.revealCol = static_cast<std::int16_t>(col);
   g.revealRow = static_cast<std::int16_t>(row);
   g.revealSnow = snow ? kTrue : kFalse;
+  revealNow();
+}
+
+void revealNow() {
+  tell(ScriptCall::reveal, {g.spriteNo, g.effectSteps, g.revealCol, g.revealRow, g.revealSnow});
   revealSprite();
 }
 
 void clearRect(int x1, int y1, int x2, int y2) {
+  tell(ScriptCall::clear, {x1, y1, x2, y2});
   pc().fillRect(x1, y1, x2, y2, 0);
 }
 
