@@ -1,6 +1,5 @@
 // The closing scene, on picture 2 again: three pieces opening up with snow, the animations of
 // the first scene of the show, and a frame closing in on the pair at the top.
-#include "anim/effects.h"
 #include "anim/placement.h"
 #include "flow/globals.h"
 #include "scenes/scene_data.h"
@@ -72,7 +71,7 @@ void playFinale() {
   g.snowBottom = 73;
   g.frameColour = 0;
   g.effectSteps = 35;
-  closeFrame();
+  closeFrameNow();
 
   // The last frame erases every flake.
   g.snowLeft = 1000;

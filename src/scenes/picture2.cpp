@@ -1,7 +1,6 @@
 // The first scene of the show, on picture 2: a band sweep, two three-image animations, a frame
 // closing in on the first, two pieces opening up with snow inside them, and the snow stopping
 // from the top down.
-#include "anim/effects.h"
 #include "anim/placement.h"
 #include "flow/globals.h"
 #include "gfx/snow.h"
@@ -48,7 +47,7 @@ void playScene2() {
   g.snowRight = 300;
   g.snowBottom = 187;
   g.spriteNo = 1;
-  sweepReveal();
+  sweepNow();
 
   play(g.carol[4] + g.carol[5]);
   snowFrame();
@@ -77,7 +76,7 @@ void playScene2() {
   g.snowBottom = 156;
   g.frameColour = 0;
   g.effectSteps = 25;
-  closeFrame();
+  closeFrameNow();
   for (int step = 1; step <= 10; ++step) {
     g.spriteNo = static_cast<std::int16_t>(g.cycleSprite + 1);
     snowFrame();

@@ -99,6 +99,16 @@ void revealNow() {
   revealSprite();
 }
 
+void sweepNow() {
+  tell(ScriptCall::sweep, {g.spriteNo});
+  sweepReveal();
+}
+
+void closeFrameNow() {
+  tell(ScriptCall::frame, {g.frameMode, g.effectSteps});
+  closeFrame();
+}
+
 void clearRect(int x1, int y1, int x2, int y2) {
   tell(ScriptCall::clear, {x1, y1, x2, y2});
   pc().fillRect(x1, y1, x2, y2, 0);

@@ -11,13 +11,14 @@ namespace yule {
 
 // What a script does, step by step, shown to a watcher if one is set (the tests set one; the
 // program never does).
-enum class ScriptCall { place, pause, play, snowFrame, snowWindow, clear, reveal };
+enum class ScriptCall { place, pause, play, snowFrame, snowWindow, clear, reveal, sweep, frame };
 
 struct ScriptEvent {
   ScriptCall call;
   // place: spriteNo, its column and row, skipBytes, skipRows, drawBytes, drawRows as the
   // placement finds them; pause: the count; snowWindow: the four edges; clear: x1, y1, x2, y2;
-  // reveal: spriteNo, effectSteps, revealCol, revealRow, revealSnow.
+  // reveal: spriteNo, effectSteps, revealCol, revealRow, revealSnow; sweep: spriteNo;
+  // frame: frameMode, effectSteps.
   std::array<int, 7> args;
   std::string text;  // play: the music string
 };
@@ -48,6 +49,9 @@ void clearPutParameters();
 void reveal(int sprite, int steps, int col, int row, bool snow);
 // revealSprite with its inputs as they stand.
 void revealNow();
+// sweepReveal and closeFrame with their inputs as they stand.
+void sweepNow();
+void closeFrameNow();
 // Fills the rectangle (x1, y1)-(x2, y2) in colour 0, the background.
 void clearRect(int x1, int y1, int x2, int y2);
 // Width in bits of sprite `sprite` of the loaded picture, from its record; 0 when the picture
