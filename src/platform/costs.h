@@ -62,10 +62,11 @@ namespace yule {
   X(closeFinish, 100000)                                                                 \
   /* One band's start in the sweep's set-up. */                                          \
   X(sweepSetUpBand, 20000)                                                               \
-  /* One band in one frame of the sweep: the window moved and the tests. */              \
-  X(sweepBand, 8000)                                                                     \
-  /* A window drawn: its column and skip, and the call of the put. */                    \
-  X(sweepWindow, 6000)                                                                   \
+  /* One band in one frame of the sweep: the window moved and the tests; a window drawn: */ \
+  /* its column and skip, and the call of the put. With these the sweep of a full        */ \
+  /* picture takes about 2.8 s, most of it in its 1,600 small puts.                      */ \
+  X(sweepBand, 3000)                                                                     \
+  X(sweepWindow, 3000)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
   X(sweepFinish, 10000)                                                                   \
   /* The music player: reading a note or a pause and queueing its entries (the number, */ \
