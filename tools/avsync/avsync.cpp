@@ -108,18 +108,25 @@ int run(double seconds, const char* csv) {
       std::fclose(f);
     }
   }
-  if (s.size() < 600) {
-    std::fprintf(stderr, "yulecard_avsync: the sound device never played (no device?)\n");
+  if (s.empty() || s.back().virtualSeconds - s.front().virtualSeconds < 8.0) {
+    std::fprintf(stderr,
+                 "yulecard_avsync: the sound device played for less than 8 s (no device, or "
+                 "too short a carol)\n");
     return 1;
   }
   // The first seconds settle the measurement of the device's rate.
   const double settle = s.front().virtualSeconds + 2.0;
   const double last = s.back().virtualSeconds;
   const double steady = meanLead(s, settle, settle + 5.0);
-  double worst = 0;
+  std::vector<double> deviation;
   for (const Sample& x : s) {
-    if (x.virtualSeconds >= settle) worst = std::max(worst, std::abs(x.leadMs - steady));
+    if (x.virtualSeconds >= settle) deviation.push_back(std::abs(x.leadMs - steady));
   }
+  std::sort(deviation.begin(), deviation.end());
+  const double worst = deviation.back();
+  const double p99 = deviation[deviation.size() * 99 / 100];
+  const auto within20 =
+      std::upper_bound(deviation.begin(), deviation.end(), 20.0) - deviation.begin();
   // Single readings step with the device's periods (it takes its samples a block at a time)
   // and with the frames (the samples go in a frame at a time); a second's mean smooths both.
   double worstSecond = 0;
@@ -135,10 +142,11 @@ int run(double seconds, const char* csv) {
       "virtual clock ahead of the device's clock: %.1f ms at the start, %.1f ms at the "
       "end (the queue's steady latency)\n",
       steady, endLead);
-  std::printf(
-      "drift: %.1f ms from start to end; each second's mean within %.1f ms of the "
-      "start; single frames within %.1f ms\n",
-      endLead - steady, worstSecond, worst);
+  std::printf("drift: %.1f ms from start to end; each second's mean within %.1f ms of the start\n",
+              endLead - steady, worstSecond);
+  std::printf("single frames: 99%% within %.1f ms, %.2f%% within 20 ms, the worst %.1f ms off\n",
+              p99, 100.0 * static_cast<double>(within20) / static_cast<double>(deviation.size()),
+              worst);
   std::printf("the virtual clock ran at %.4f x the wall clock (the device's own rate)\n", rate);
   return 0;
 }
