@@ -26,7 +26,13 @@ namespace yule {
   X(glyph, 1800)                                                                         \
   /* Capturing a rectangle: the call, and each byte read. */                             \
   X(captureCall, 3000)                                                                   \
-  X(captureByte, 30)
+  X(captureByte, 30)                                                                     \
+  /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
+  /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
+  /* cursor blinks three times a second. */                                             \
+  X(editorPass, 2384000)                                                                 \
+  /* One byte handed to the printer service (printer 0), taken by a ready printer. */    \
+  X(printerByte, 900)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;

@@ -65,6 +65,8 @@ void Machine::reset(const MachineConfig& config) {
   keyboard_.reset();
   speaker_.reset();
   audioBuffer_.clear();
+  printer_.reset();
+  printerFile_.reset();
 }
 
 TimeOfDay Machine::timeOfDay() const {
@@ -235,6 +237,8 @@ char Machine::waitKey() {
   return c;
 }
 
-void Machine::endProgram(int exitCode) { throw ProgramEnd{exitCode, ""}; }
+void Machine::endProgram(int exitCode) {
+  closeAllFiles();
+  throw ProgramEnd{exitCode, ""}; }
 
 }  // namespace yule
