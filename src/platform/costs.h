@@ -7,7 +7,7 @@
 namespace yule {
 
 // X(name, ticks at reference speed)
-#define YULE_COST_TABLE(X)                                                              \
+#define YULE_COST_TABLE(X)                                                               \
   /* One pass of the speed probe's outer loop (nine decrements and their tests): 351  */ \
   /* cycles, so the 32,000 passes take 2.353 s and the readings differ by 2.35 s.     */ \
   X(probePass, 1053)                                                                     \

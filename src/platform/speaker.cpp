@@ -2,7 +2,9 @@
 
 namespace yule {
 
-void Speaker::reset() { *this = Speaker{}; }
+void Speaker::reset() {
+  *this = Speaker{};
+}
 
 void Speaker::render(VTime upTo, std::vector<float>& out) {
   const std::int64_t end = sampleAt(upTo);

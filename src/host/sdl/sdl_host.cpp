@@ -54,8 +54,8 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   // With no display SDL may fall back to a driver that shows nothing; only accept one of those
   // when it was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
-                            SDL_strcasecmp(driver, "dummy") == 0) &&
+  if (driver != nullptr &&
+      (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
       !driverAskedFor(driver)) {
     error = "no display available; use --headless to run without a window";
     return nullptr;
@@ -97,8 +97,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     sdl->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   if (sdl->audioDevice == 0) {
-    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n",
-                 SDL_GetError());
+    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n", SDL_GetError());
   }
   SDL_StartTextInput();
 
@@ -113,7 +112,8 @@ SdlHost::~SdlHost() = default;
 
 void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
   std::uint32_t argb[4];
-  for (int i = 0; i < 4; ++i) argb[i] = 0xFF000000u | palette[i];
+  for (int i = 0; i < 4; ++i)
+    argb[i] = 0xFF000000u | palette[i];
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::uint8_t* row = &screen[rowOffset(y)];
     std::uint32_t* out = &sdl_->pixels[y * kScreenWidth];
@@ -211,7 +211,8 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
             extended(scan::kRight);
             break;
           default:
-            if (k >= SDLK_F1 && k <= SDLK_F10) extended(static_cast<std::uint8_t>(scan::kF1 + (k - SDLK_F1)));
+            if (k >= SDLK_F1 && k <= SDLK_F10)
+              extended(static_cast<std::uint8_t>(scan::kF1 + (k - SDLK_F1)));
             break;
         }
         break;
@@ -232,9 +233,9 @@ void SdlHost::pace(VTime now) {
     return;
   }
   const VTime d = now - paceOriginV_;
-  const auto offset = std::chrono::nanoseconds(d / kTicksPerSecond * 1'000'000'000LL +
-                                               d % kTicksPerSecond * 1'000'000'000LL /
-                                                   kTicksPerSecond);
+  const auto offset =
+      std::chrono::nanoseconds(d / kTicksPerSecond * 1'000'000'000LL +
+                               d % kTicksPerSecond * 1'000'000'000LL / kTicksPerSecond);
   const Clock::time_point deadline = paceOriginWall_ + offset;
   if (wall - deadline > std::chrono::milliseconds(250)) {
     // Far behind (the window was dragged, the machine was busy): carry on from here rather than
