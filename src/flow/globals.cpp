@@ -1,5 +1,6 @@
 #include "flow/globals.h"
 
+#include "gfx/engine_state.h"
 #include "platform/machine.h"
 
 namespace yule {
@@ -8,6 +9,7 @@ Globals g;
 
 void resetProgram(const MachineConfig& config) {
   g = Globals{};
+  resetGraphics();
   pc().reset(config);
 }
 

@@ -27,6 +27,19 @@ namespace yule {
   /* Capturing a rectangle: the call, and each byte read. */                             \
   X(captureCall, 3000)                                                                   \
   X(captureByte, 30)                                                                     \
+  /* Graphics engine (gfx/). Loading a picture: the open, read and close of the file    */ \
+  /* (about 50 ms), and each byte read (10 us: a hard disk of the time, about 100 KB/s). */ \
+  X(pictureOpen, 715909)                                                                 \
+  X(pictureByte, 143)                                                                    \
+  /* The sprite put: the call with its seven arguments and the set-up before the first  */ \
+  /* row (4,000 cycles, 0.84 ms), each row (80 cycles: the loop, the REP start, the odd  */ \
+  /* byte and the step to the next line) and each byte (15 cycles: REP MOVSW's 17 a word */ \
+  /* and the screen memory's wait states). A full-screen put is then about 55 ms.       */ \
+  X(putCall, 12000)                                                                      \
+  X(putRow, 240)                                                                         \
+  X(putByte, 45)                                                                         \
+  /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
+  X(snowFlake, 537)                                                                      \
   /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
   /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
   /* cursor blinks three times a second. */                                             \
