@@ -1,0 +1,60 @@
+#include "anim/effect_trace.h"
+
+#include <utility>
+
+#include "anim/placement.h"
+#include "flow/globals.h"
+#include "gfx/snow.h"
+#include "gfx/sprite_put.h"
+#include "platform/machine.h"
+
+namespace yule {
+
+namespace {
+
+EffectWatcher& watcher() {
+  static EffectWatcher w;
+  return w;
+}
+
+void tell(EffectCall call, std::array<int, 7> args) {
+  if (watcher()) watcher()(EffectEvent{call, args});
+}
+
+}  // namespace
+
+void watchEffects(EffectWatcher w) {
+  watcher() = std::move(w);
+}
+
+namespace effect {
+
+void put(std::int16_t& column, std::int16_t& row, std::int32_t& record, std::int16_t& left,
+         std::int16_t& top, std::int16_t& count, std::int16_t& rows) {
+  tell(EffectCall::put, {column, row, static_cast<int>(record), left, top, count, rows});
+  BLKPUT(column, row, record, left, top, count, rows);
+}
+
+void fill(int x1, int y1, int x2, int y2, int colour) {
+  tell(EffectCall::fill, {x1, y1, x2, y2, colour, 0, 0});
+  pc().fillRect(x1, y1, x2, y2, colour);
+}
+
+void place() {
+  tell(EffectCall::place, {g.spriteNo, 0, 0, 0, 0, 0, 0});
+  placeSprite();
+}
+
+void snowWindow(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2) {
+  tell(EffectCall::snowWindow, {x1, y1, x2, y2, 0, 0, 0});
+  SNOWWIN(x1, y1, x2, y2);
+}
+
+void snowFrame() {
+  tell(EffectCall::snowFrame, {});
+  SNOWFALL(g.snowStep);
+}
+
+}  // namespace effect
+
+}  // namespace yule
