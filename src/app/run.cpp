@@ -11,6 +11,7 @@
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/printer_targets.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -56,6 +57,19 @@ int runMain(int argc, const char* const* argv) {
   resetProgram(config);
   Machine& m = pc();
 
+  // Where printed cards go: settled before any window opens, so that a bad target is told at
+  // once.
+  PrinterSetup printerSetup;
+  printerSetup.target = options.printer;
+  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
+  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  std::string printerError;
+  const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
+  if (!printer) {
+    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    return 2;
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
@@ -79,6 +93,7 @@ int runMain(int argc, const char* const* argv) {
     m.keyboard().setScript(std::move(keys), options.headless);
   }
   m.attach(host.get());
+  m.printer().attach(printer.get());
 
   int exitCode = 0;
   try {
@@ -91,6 +106,7 @@ int runMain(int argc, const char* const* argv) {
     exitCode = 1;
   }
   m.attach(nullptr);
+  m.printer().attach(nullptr);
 
   if (!options.screenshot.empty()) {
     std::string error;

@@ -46,9 +46,7 @@ void drawMenuScreen() {
 void runMenu() {
   Machine& m = pc();
   g.pictureName = "ZEVA7.QPC";
-  // The status of an earlier load must not become this load's limit.
-  g.menuLoadStatus = 0;
-  PICLOAD(g.pictureName, g.menuLoadStatus, g.menuLoadStatus, 1, g.menuLoadStatus);
+  loadPicture(g.menuLoadStatus);  // from 0, whatever the last load left in it
   readPositionTable(kMenuPositions, 12);
   for (;;) {
     drawMenuScreen();

@@ -14,8 +14,6 @@ namespace yule {
 
 namespace {
 
-constexpr std::uint8_t kFormFeed = 12;
-
 bool hasPdfName(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   for (char& c : ext) {
@@ -39,7 +37,7 @@ RenderTarget::RenderTarget(std::filesystem::path path, CardPaper paper, PrinterL
 
 std::uint8_t RenderTarget::print(std::uint8_t byte) {
   card_.push_back(byte);
-  if (byte != kFormFeed) return printer_status::kReady;
+  if (!pageEnds_.feed(byte)) return printer_status::kReady;
   std::vector<std::uint8_t> stream;
   if (pdf_) {
     stream = done_;
@@ -125,10 +123,11 @@ std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
     ::close(fd_);
     fd_ = -1;
     card_.clear();
+    pageEnds_.reset();
     return statusForWriteError(err);
   }
   card_.push_back(byte);
-  return byte == kFormFeed ? endCard() : printer_status::kReady;
+  return pageEnds_.feed(byte) ? endCard() : printer_status::kReady;
 }
 
 }  // namespace yule

@@ -84,7 +84,6 @@ int msLeft(Clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-constexpr std::uint8_t kFormFeed = 12;
 // How long a command may take to end after its input is closed before we stop waiting for it
 // (it may be a viewer that stays open); it is then left to run.
 constexpr int kExitWaitMs = 2000;
@@ -174,7 +173,7 @@ std::uint8_t PipeTarget::print(std::uint8_t byte) {
     abandonCard();
     return status;
   }
-  return byte == kFormFeed ? finishCard() : printer_status::kReady;
+  return pageEnds_.feed(byte) ? finishCard() : printer_status::kReady;
 }
 
 std::uint8_t PipeTarget::finishCard() {
@@ -211,6 +210,7 @@ std::uint8_t PipeTarget::finishCard() {
 }
 
 void PipeTarget::abandonCard() {
+  pageEnds_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (child_ > 0) finished_.push_back(child_);

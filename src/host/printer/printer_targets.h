@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/printer/card_render.h"
+#include "host/printer/page_ends.h"
 #include "platform/printer.h"
 
 namespace yule {
@@ -42,7 +43,7 @@ class FileTarget final : public PrinterTarget {
 };
 
 // "|COMMAND": each card is piped into a fresh run of COMMAND (through /bin/sh -c), which starts
-// at the card's first byte and gets the end of its input after the form feed.
+// at the card's first byte and gets the end of its input after the form feed that ends it.
 class PipeTarget final : public PrinterTarget {
  public:
   PipeTarget(std::string command, PrinterLog log);
@@ -66,6 +67,7 @@ class PipeTarget final : public PrinterTarget {
   PrinterLog log_;
   int fd_ = -1;
   pid_t child_ = -1;
+  PageEnds pageEnds_;
   std::vector<pid_t> finished_;  // commands whose input is closed, not yet reaped
   int busyTimeoutMs_ = 30000;
 };
@@ -82,6 +84,7 @@ class RenderTarget final : public PrinterTarget {
   CardPaper paper_;
   PrinterLog log_;
   bool pdf_ = false;
+  PageEnds pageEnds_;
   std::vector<std::uint8_t> done_;  // the finished cards of the run (PDF)
   std::vector<std::uint8_t> card_;  // the card being printed
 };
@@ -106,6 +109,7 @@ class CardFilesTarget final : public PrinterTarget {
   int number_ = 0;      // N of the card being printed
   int nextNumber_ = 1;  // where the search for a free N starts
   std::filesystem::path prn_;
+  PageEnds pageEnds_;
   std::vector<std::uint8_t> card_;
 };
 
