@@ -29,8 +29,9 @@ void watchEffects(EffectWatcher w) {
 
 namespace effect {
 
-void put(std::int16_t& column, std::int16_t& row, std::int32_t& record, std::int16_t& left,
-         std::int16_t& top, std::int16_t& count, std::int16_t& rows) {
+void put(const std::int16_t& column, const std::int16_t& row, const std::int32_t& record,
+         const std::int16_t& left, const std::int16_t& top, const std::int16_t& count,
+         const std::int16_t& rows) {
   tell(EffectCall::put, {column, row, static_cast<int>(record), left, top, count, rows});
   BLKPUT(column, row, record, left, top, count, rows);
 }
@@ -45,7 +46,8 @@ void place() {
   placeSprite();
 }
 
-void snowWindow(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2) {
+void snowWindow(const std::int16_t& x1, const std::int16_t& y1, const std::int16_t& x2,
+                const std::int16_t& y2) {
   tell(EffectCall::snowWindow, {x1, y1, x2, y2, 0, 0, 0});
   SNOWWIN(x1, y1, x2, y2);
 }

@@ -25,14 +25,16 @@ void watchEffects(EffectWatcher watcher);
 namespace effect {
 
 // BLKPUT with the same arguments.
-void put(std::int16_t& column, std::int16_t& row, std::int32_t& record, std::int16_t& left,
-         std::int16_t& top, std::int16_t& count, std::int16_t& rows);
+void put(const std::int16_t& column, const std::int16_t& row, const std::int32_t& record,
+         const std::int16_t& left, const std::int16_t& top, const std::int16_t& count,
+         const std::int16_t& rows);
 // The filled rectangle (x1, y1)-(x2, y2) in `colour`.
 void fill(int x1, int y1, int x2, int y2, int colour);
 // placeSprite for spriteNo.
 void place();
 // SNOWWIN with the four edges.
-void snowWindow(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2);
+void snowWindow(const std::int16_t& x1, const std::int16_t& y1, const std::int16_t& x2,
+                const std::int16_t& y2);
 // One snow frame: SNOWFALL with snowStep.
 void snowFrame();
 

@@ -158,7 +158,10 @@ TEST(EffectsReveal, StripsCoverAllButTheEdgesThatTheSnowFinishPaints) {
   ASSERT_EQ(puts.size(), 4u * 69 + 4);
 
   // Every strip lands at its own place in the sprite; together they paint everything but the
-  // two leftmost byte columns and the three top rows.
+  // two leftmost byte columns and the three top rows, and five bytes of those: the last top
+  // and bottom strips start at the left edge as the last left strip has moved it (byte 1,
+  // rows 3 to 5 and 175), the last right strip at the top edge as the last top strip has moved
+  // it (byte 73, row 2). The finish covers all of that again.
   std::vector<std::vector<bool>> painted(176, std::vector<bool>(74, false));
   for (std::size_t i = 0; i < 4 * 69; ++i) {
     const Put& p = puts[i].args;
@@ -170,11 +173,15 @@ TEST(EffectsReveal, StripsCoverAllButTheEdgesThatTheSnowFinishPaints) {
         painted[y][c] = true;
     }
     // Upright strips that reach the right end paint just the last byte column.
-    if (i % 2 == 0 && p[5] == 0) EXPECT_EQ(p[3], 73) << "strip " << i;
+    if (i % 2 == 0 && p[5] == 0) {
+      EXPECT_EQ(p[3], 73) << "strip " << i;
+    }
   }
   for (int y = 0; y < 176; ++y) {
     for (int c = 0; c < 74; ++c) {
-      ASSERT_EQ(painted[y][c], c >= 2 && y >= 3) << "byte " << c << ", row " << y;
+      const bool strips = (c >= 2 && y >= 3) || (c == 73 && y == 2) ||
+                          (c == 1 && (y == 3 || y == 4 || y == 5 || y == 175));
+      ASSERT_EQ(painted[y][c], strips) << "byte " << c << ", row " << y;
     }
   }
 
@@ -252,7 +259,9 @@ TEST(EffectsReveal, OneStepOrFewerIsTheFinishAlone) {
           const int got = pc().pixel(80 + x, 30 + y);
           const bool edge = y < 6 || y >= 13 || x < 12 || x >= 28;
           const int want = !snow || edge ? fixturePixel(sprite, x, y) : 0;
-          if (got != 3) ASSERT_EQ(got, want) << x << ", " << y;
+          if (got != 3) {
+            ASSERT_EQ(got, want) << x << ", " << y;
+          }
         }
       }
     }
@@ -352,8 +361,12 @@ void expectFrameClosed(int background, int colour) {
     for (int x = 0; x < 320; ++x) {
       const bool area = x >= 13 && x <= 306 && y >= 12 && y <= 187;
       const bool target = x >= 165 && x <= 248 && y >= 89 && y <= 156;
-      if (!area) ASSERT_EQ(pc().pixel(x, y), background) << x << ", " << y;
-      if (area && !target) ASSERT_EQ(pc().pixel(x, y), colour) << x << ", " << y;
+      if (!area) {
+        ASSERT_EQ(pc().pixel(x, y), background) << x << ", " << y;
+      }
+      if (area && !target) {
+        ASSERT_EQ(pc().pixel(x, y), colour) << x << ", " << y;
+      }
     }
   }
 }
@@ -455,9 +468,15 @@ TEST(EffectsCloseFrame, BandsThatPassTheTargetStillCloseOnIt) {
       const bool target = x >= 20 && x <= 300 && y >= 15 && y <= 184;
       const bool inner = x >= 21 && x <= 299 && y >= 16 && y <= 183;
       const bool image = x >= 164 && x < 196 && y >= 94 && y < 106;
-      if (!area) ASSERT_EQ(got, 1) << x << ", " << y;
-      if (area && !target) ASSERT_EQ(got, 2) << x << ", " << y;
-      if (inner && !image && got != 3) ASSERT_EQ(got, 1) << x << ", " << y;
+      if (!area) {
+        ASSERT_EQ(got, 1) << x << ", " << y;
+      }
+      if (area && !target) {
+        ASSERT_EQ(got, 2) << x << ", " << y;
+      }
+      if (inner && !image && got != 3) {
+        ASSERT_EQ(got, 1) << x << ", " << y;
+      }
     }
   }
 }
@@ -496,14 +515,16 @@ TEST(EffectsSweep, SecondScenesSweep) {
   const auto puts = only(watch(sweepReveal), EffectCall::put);
   EXPECT_EQ(g.leftCol, 3);
 
-  // Band rows, and each band's window 700 pixels left of its start after 100 frames.
+  // Band rows, and where the windows have got to.
   std::vector<int> bandY(g.bandY.begin() + 1, g.bandY.end());
   EXPECT_EQ(std::vector<int>(bandY.begin(), bandY.begin() + 4), (std::vector<int>{11, 15, 20, 24}));
   EXPECT_EQ(bandY[38], 177);
   EXPECT_EQ(bandY[39], 182);
   for (int k = 1; k <= 40; ++k) {
     EXPECT_EQ(g.bandY[k], static_cast<int>(std::floor(7 + 4.375 * k))) << "band " << k;
-    EXPECT_EQ(g.bandX[k] + 700, 300 + 7 * (41 - k)) << "band " << k;  // 580 for band 1
+    // A frame that ends early does not move the bands below: band k moved in frames 1 to
+    // 83 - k and 83 to 100, so every band ends 120 pixels left of the screen.
+    EXPECT_EQ(g.bandX[k], -120) << "band " << k;
     EXPECT_EQ(g.bandDone[k], 1);
   }
 
