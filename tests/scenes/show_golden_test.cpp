@@ -93,8 +93,8 @@ std::vector<std::string> pngNames(const fs::path& dir) {
 // Runs the program from its start with `keys` and compares its shots and tones with the golden
 // files named `name` (a folder of PNGs and a text file).
 void checkRun(const std::string& name, const std::string& keys) {
-  const fs::path shotsDir = fs::path(::testing::TempDir()) / ("yulecard-golden-" + name);
-  fs::remove_all(shotsDir);
+  const testing::ProcessTempDir temp("yulecard-golden-" + name);
+  const fs::path shotsDir = temp.path() / "shots";
   MachineConfig config;
   config.picturesDir = testing::testPicturesDir();
   resetProgram(config);
