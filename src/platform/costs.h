@@ -68,7 +68,19 @@ namespace yule {
   /* A window drawn: its column and skip. */                                             \
   X(sweepWindow, 1500)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
-  X(sweepFinish, 10000)
+  X(sweepFinish, 10000)                                                                  \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)                                                                  \
+  /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
+  /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
+  /* cursor blinks three times a second. */                                             \
+  X(editorPass, 2384000)                                                                 \
+  /* One byte handed to the printer service (printer 0), taken by a ready printer. */    \
+  X(printerByte, 900)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
