@@ -211,8 +211,8 @@ void drawSquare(Canvas& c) {
 void drawSign(Canvas& c, int phase) {
   const int x0 = 128, y0 = 18, x1 = 271, y1 = 73;
   c.fill(x0, y0, x1, y1, kBlack);
-  c.frame(x0 + 2, y0 + 2, x1 - 2, y1 - 2, kCyan);
-  c.frame(x0 + 4, y0 + 4, x1 - 4, y1 - 4, kRed);
+  c.frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kCyan);
+  c.frame(x0 + 3, y0 + 7, x1 - 3, y1 - 7, kRed);
   int i = 0;
   auto bulb = [&](int x, int y) {
     const bool lit = ((i++ + phase) % 2) == 0;
@@ -224,23 +224,30 @@ void drawSign(Canvas& c, int phase) {
       c.set(x, y + 2, kCyan);
     }
   };
-  for (int x = x0 + 3; x <= x1 - 3; x += 7) bulb(x, y0 + 3);
-  for (int y = y0 + 10; y <= y1 - 8; y += 7) bulb(x1 - 3, y);
-  for (int x = x1 - 3; x >= x0 + 3; x -= 7) bulb(x, y1 - 3);
-  for (int y = y1 - 10; y >= y0 + 8; y -= 7) bulb(x0 + 3, y);
-  drawTextCentred(c, 200, 24, "Merry", Lettering::kLargeBold, kWhite, kBlack, kRed);
-  drawTextCentred(c, 200, 44, "Christmas", Lettering::kLarge, kWhite, kBlack, kRed);
-  // Sprigs of holly in the lower corners.
+  // Lights along the top and the bottom of the board.
+  for (int x = x0 + 6; x <= x1 - 4; x += 7) bulb(x, y0 + 4);
+  for (int x = x1 - 6; x >= x0 + 4; x -= 7) bulb(x, y1 - 4);
+  drawTextCentred(c, 200, 25, "Merry", Lettering::kLargeBold, kWhite, kBlack, kRed);
+  drawTextCentred(c, 200, 43, "Christmas", Lettering::kLarge, kWhite, kBlack, kRed, 15);
+  // Sprigs of holly in the lower corners, inside the frame.
   for (int s = 0; s < 2; ++s) {
-    const int hx = s ? x1 - 16 : x0 + 16;
-    c.ellipse(hx - 4, 64, 4, 2, kCyan);
-    c.ellipse(hx + 4, 64, 4, 2, kCyan);
-    c.disc(hx, 63, 1, kRed);
-    c.set(hx - 1, 65, kRed);
+    const int hx = s ? x1 - 14 : x0 + 14;
+    c.ellipse(hx - 4, 27, 4, 2, kCyan);
+    c.ellipse(hx + 4, 27, 4, 2, kCyan);
+    c.disc(hx, 26, 1, kRed);
+    c.set(hx - 1, 28, kRed);
   }
 }
 
 }  // namespace
+
+Canvas finaleEnd() {
+  // The closing frame leaves only the sign's rectangle (128, 18)-(273, 73) open.
+  Canvas end(320, 200, kBlack);
+  drawSign(end, 0);
+  blackRing(end);
+  return end;
+}
 
 Canvas villageSquare() {
   Canvas square(320, 200, kBlack);
