@@ -11,9 +11,9 @@
 namespace yule::art {
 
 struct Sprite {
-  Canvas image;       // width a multiple of 4 pixels
-  std::string role;   // what it is, for the sprite map and the previews
-  int col = 0;        // the byte column and row the scenes first draw it at
+  Canvas image;      // width a multiple of 4 pixels
+  std::string role;  // what it is, for the sprite map and the previews
+  int col = 0;       // the byte column and row the scenes first draw it at
   int row = 0;
 };
 

@@ -81,12 +81,14 @@ void night(Canvas& c) {
   fir(c, 104, 132, 176, 14);
   // The cottage with the candle in its window.
   c.fill(234, 84, 306, 174, dither(kBlack, kCyan, 3));
-  for (int y = 88; y < 174; y += 5) c.hline(234, 306, y, kBlack);
+  for (int y = 88; y < 174; y += 5)
+    c.hline(234, 306, y, kBlack);
   c.vline(234, 84, 174, kCyan);
   c.polygon({{226, 86}, {272, 50}, {314, 86}}, kWhite);
   c.polygon({{232, 84}, {272, 54}, {310, 84}}, dither(kWhite, kCyan, 4));
   c.hline(226, 306, 86, kRed);
-  for (int x = 229; x < 306; x += 4) c.vline(x, 87, 87 + (x * 3) % 4, kWhite);
+  for (int x = 229; x < 306; x += 4)
+    c.vline(x, 87, 87 + (x * 3) % 4, kWhite);
   candleWindow(c, 257, 92, 294, 120, true);
   c.fill(240, 132, 254, 174, kRed);
   c.frame(240, 132, 254, 174, kWhite);
@@ -105,7 +107,8 @@ void night(Canvas& c) {
   c.line(188, 160, 182, 154, kRed);
   c.line(204, 160, 210, 155, kRed);
   // Footprints to the door.
-  for (int k = 0; k < 8; ++k) c.fill(150 + k * 11, 180 - k, 151 + k * 11, 180 - k, kCyan);
+  for (int k = 0; k < 8; ++k)
+    c.fill(150 + k * 11, 180 - k, 151 + k * 11, 180 - k, kCyan);
 }
 
 // A small framed picture: a double frame with the picture of `scene` inside.
@@ -115,8 +118,8 @@ Canvas vignette(const Canvas& scene, int x0, int y0, int x1, int y1) {
   c.frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kWhite);
   c.frame(x0 + 2, y0 + 2, x1 - 2, y1 - 2, kBlack);
   c.frame(x0 + 3, y0 + 3, x1 - 3, y1 - 3, kCyan);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{x0 + 1, y0 + 1}, {x1 - 1, y0 + 1},
-                                                       {x0 + 1, y1 - 1}, {x1 - 1, y1 - 1}})
+  for (auto [x, y] : std::vector<std::pair<int, int>>{
+           {x0 + 1, y0 + 1}, {x1 - 1, y0 + 1}, {x0 + 1, y1 - 1}, {x1 - 1, y1 - 1}})
     glint(c, x, y, 2, kWhite, kWhite);
   return c;
 }
@@ -133,7 +136,8 @@ Picture drawPicture6(const Stamps&) {
   for (int lit = 0; lit < 2; ++lit) {
     Canvas c(320, 200, kBlack);
     c.fill(252, 74, 299, 129, dither(kBlack, kCyan, 3));
-    for (int y = 78; y < 129; y += 5) c.hline(252, 299, y, kBlack);
+    for (int y = 78; y < 129; y += 5)
+      c.hline(252, 299, y, kBlack);
     candleWindow(c, 258, 86, 293, 116, lit == 1);
     c.fill(256, 120, 295, 129, kBlack);
     snowGround(c, 256, 295, 124, 125);
@@ -147,8 +151,7 @@ Picture drawPicture6(const Stamps&) {
     if (k >= 1) glint(c, 84, 22, 2);
     if (k >= 1) glint(c, 40, 52, 2);
     greatStar(c, 62, 36, k);
-    static const char* kRole[3] = {"framed: stars", "framed: more stars",
-                                   "framed: the great star"};
+    static const char* kRole[3] = {"framed: stars", "framed: more stars", "framed: the great star"};
     pic.add(3 + k, vignette(c, 28, 12, 99, 63).crop(28, 12, 72, 52), 7, 12, kRole[k]);
   }
   pic.cut(6, full, 3, 12, 74, 177, "the cottage under the star");

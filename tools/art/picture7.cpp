@@ -21,12 +21,14 @@ void narrowText(Canvas& c, int x, int y, const std::string& s, std::uint8_t col)
 void wreath(Canvas& c, int cx, int cy, int r) {
   for (int k = 0; k < 28; ++k) {
     const double a = k * 2 * 3.14159265 / 28;
-    hollyLeaf(c, cx + int(std::lround(r * std::cos(a))), cy + int(std::lround(r * 0.84 * std::sin(a))),
-              r / 3 + 4, a + 1.57 + (k % 2 ? 0.5 : -0.5));
+    hollyLeaf(c, cx + int(std::lround(r * std::cos(a))),
+              cy + int(std::lround(r * 0.84 * std::sin(a))), r / 3 + 4,
+              a + 1.57 + (k % 2 ? 0.5 : -0.5));
   }
   for (int k = 0; k < 7; ++k) {
     const double a = k * 2 * 3.14159265 / 7 + 0.3;
-    berries(c, cx + int(std::lround(r * std::cos(a))) - 2, cy + int(std::lround(r * 0.84 * std::sin(a))) - 2);
+    berries(c, cx + int(std::lround(r * std::cos(a))) - 2,
+            cy + int(std::lround(r * 0.84 * std::sin(a))) - 2);
   }
   // A red bow at the bottom.
   const int by = cy + int(r * 0.84);
@@ -50,7 +52,8 @@ void candle(Canvas& c, int x, int base, int h) {
   for (int y = base - h - 16; y <= base - h + 2; ++y)
     for (int xx = x - 9; xx <= x + 9; ++xx) {
       const double d = std::hypot((xx - x) / 9.0, (y - (base - h - 6)) / 10.0);
-      if (d < 1 && c.get(xx, y) == kBlack) c.set(xx, y, dither(kBlack, kRed, int(5 * (1 - d)))(xx, y));
+      if (d < 1 && c.get(xx, y) == kBlack)
+        c.set(xx, y, dither(kBlack, kRed, int(5 * (1 - d)))(xx, y));
     }
 }
 
@@ -60,8 +63,8 @@ Canvas closingPanel() {
   const int x0 = 26, y0 = 80, x1 = 293, y1 = 177;
   c.frame(x0, y0, x1, y1, kCyan);
   c.frame(x0 + 2, y0 + 2, x1 - 2, y1 - 2, kWhite);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{x0 + 1, y0 + 1}, {x1 - 1, y0 + 1},
-                                                       {x0 + 1, y1 - 1}, {x1 - 1, y1 - 1}})
+  for (auto [x, y] : std::vector<std::pair<int, int>>{
+           {x0 + 1, y0 + 1}, {x1 - 1, y0 + 1}, {x0 + 1, y1 - 1}, {x1 - 1, y1 - 1}})
     glint(c, x, y, 3);
   // Holly beside the sign, a bell on each side.
   for (int s : {0, 1}) {
@@ -77,11 +80,13 @@ Canvas closingPanel() {
   drawTextCentred(c, 160, 88, "and a", Lettering::kBold, kWhite);
   drawTextCentred(c, 160, 100, "Happy New Year!", Lettering::kLargeBold, kRed, kBlack, kWhite);
   // Candles and holly along the middle.
-  for (int k = 0; k < 5; ++k) candle(c, 96 + k * 32, 152, 10 + (k % 2) * 6);
+  for (int k = 0; k < 5; ++k)
+    candle(c, 96 + k * 32, 152, 10 + (k % 2) * 6);
   for (int x = 40; x <= 280; x += 12) {
     hollyLeaf(c, x, 156, 11, (x / 12) % 2 ? 0.3 : -0.3);
   }
-  for (int x = 46; x <= 280; x += 24) berries(c, x, 153);
+  for (int x = 46; x <= 280; x += 24)
+    berries(c, x, 153);
   drawTextCentred(c, 160, 166, "Peace on Earth", Lettering::kBold, kWhite);
   blackRing(c);
   return c;
@@ -96,8 +101,8 @@ void menuBackground(Canvas& c) {
     const int r = rng.range(3, 6);
     for (int a = 0; a < 6; ++a) {
       const double t = a * 3.14159265 / 3;
-      c.line(x, y, x + int(std::lround(r * std::cos(t))), y + int(std::lround(r * std::sin(t) * 0.84)),
-             k % 3 ? kCyan : kWhite);
+      c.line(x, y, x + int(std::lround(r * std::cos(t))),
+             y + int(std::lround(r * std::sin(t) * 0.84)), k % 3 ? kCyan : kWhite);
     }
     c.set(x, y, kWhite);
   }
@@ -153,7 +158,8 @@ void showWindow(Canvas& c) {
   c.fill(x0, y0, x1, y1, kBlack);
   starField(c, x0 + 2, y0 + 2, x1 - 4, y0 + 40, 30, 111);
   moon(c, x1 - 22, y0 + 14, 7, true);
-  hills(c, x0 + 1, x1 - 3, y0 + 56, 4, 0.08, 0.5, y1 - 1, solid(kWhite), dither(kWhite, kCyan, 4), 10);
+  hills(c, x0 + 1, x1 - 3, y0 + 56, 4, 0.08, 0.5, y1 - 1, solid(kWhite), dither(kWhite, kCyan, 4),
+        10);
   fir(c, x0 + 18, y0 + 30, y0 + 62, 10);
   fir(c, x0 + 34, y0 + 40, y0 + 62, 7);
   cottage(c, x0 + 56, y0 + 44, x0 + 84, y0 + 64, 10, true, 7);
@@ -179,12 +185,14 @@ void cardPicture(Canvas& c) {
   // A card standing half open, a tree on its front.
   c.polygon({{196, 136}, {236, 130}, {236, 176}, {196, 174}}, kWhite);
   c.polygon({{236, 130}, {268, 138}, {268, 172}, {236, 176}}, dither(kWhite, kCyan, 5));
-  c.polyline({{196, 136}, {236, 130}, {268, 138}, {268, 172}, {236, 176}, {196, 174}, {196, 136}}, kBlack);
+  c.polyline({{196, 136}, {236, 130}, {268, 138}, {268, 172}, {236, 176}, {196, 174}, {196, 136}},
+             kBlack);
   c.line(236, 130, 236, 176, kCyan);
   c.polygon({{216, 140}, {226, 164}, {206, 164}}, kCyan);
   c.fill(215, 164, 217, 168, kRed);
   c.set(216, 139, kRed);
-  for (int y = 144; y <= 166; y += 6) c.hline(242, 262, y, kBlack);
+  for (int y = 144; y <= 166; y += 6)
+    c.hline(242, 262, y, kBlack);
   // A pencil.
   c.thickLine(272, 160, 292, 128, 2, kRed);
   c.line(272, 160, 292, 128, kWhite);
@@ -217,10 +225,12 @@ void card(Canvas& c, bool withTag, const Stamps& st) {
   drawTextCentred(c, 232, 56, "Merry Christmas", Lettering::kBold, kWhite);
   drawTextCentred(c, 232, 68, "and a Happy", Lettering::kSmall, kCyan);
   drawTextCentred(c, 232, 80, "New Year!", Lettering::kBold, kWhite);
-  for (int x = 172; x <= 292; x += 10) c.set(x, 94, kRed);
+  for (int x = 172; x <= 292; x += 10)
+    c.set(x, 94, kRed);
   // The second name: "To" and a dotted line.
   narrowText(c, 203, 184, "To", kRed);
-  for (int x = 224; x <= 303; x += 2) c.set(x, 192, kCyan);
+  for (int x = 224; x <= 303; x += 2)
+    c.set(x, 192, kCyan);
   // Holly between the two names, and a few stars.
   hollyLeaf(c, 232, 146, 16, 0.4);
   hollyLeaf(c, 250, 150, 16, 2.6);
@@ -231,7 +241,8 @@ void card(Canvas& c, bool withTag, const Stamps& st) {
   if (withTag) {
     // The first name's tag: "From" and a dotted line.
     c.stampColour(st["label_from"], 183, 112, kRed);
-    for (int x = 208; x <= 287; x += 2) c.set(x, 121, kCyan);
+    for (int x = 208; x <= 287; x += 2)
+      c.set(x, 121, kCyan);
     c.set(290, 112, kWhite);
   }
 }
