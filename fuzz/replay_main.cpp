@@ -1,6 +1,5 @@
-// Without libFuzzer: runs a fuzz target over each file named on the command line (the corpus or
-// a crash to reproduce).
-#include <cstddef>
+// Runs the fuzz target once over each file named on the command line, for builds without
+// libFuzzer: reproducing a finding, or replaying a corpus under the sanitizers.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -13,12 +12,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      std::fprintf(stderr, "replay: cannot read %s\n", argv[i]);
       return 1;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
+  std::printf("replayed %d file(s)\n", argc - 1);
   return 0;
 }

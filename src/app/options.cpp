@@ -17,9 +17,10 @@ std::optional<double> machineSpeed(const std::string& name) {
 
 ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, std::string& out,
                           std::string& err) {
-  CLI::App app{"Yulecard: an animated Christmas greeting for the PC's four-colour screen.\n"
-               "With no options it runs in a window exactly as the original did.",
-               "yulecard"};
+  CLI::App app{
+      "Yulecard: an animated Christmas greeting for the PC's four-colour screen.\n"
+      "With no options it runs in a window exactly as the original did.",
+      "yulecard"};
   app.set_version_flag("--version", "yulecard " YULE_VERSION);
   app.add_flag("--headless", options.headless,
                "No window and no sound device; virtual time runs unthrottled");
@@ -36,9 +37,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                                   "Run the machine X times as fast as the reference PC")
                        ->check(CLI::Range(0.05, 100.0));
   std::string machine;
-  auto* machineOpt =
-      app.add_option("--machine", machine, "The machine to be: pc, pcjr or at")
-          ->check(CLI::IsMember({"pc", "pcjr", "at"}));
+  auto* machineOpt = app.add_option("--machine", machine, "The machine to be: pc, pcjr or at")
+                         ->check(CLI::IsMember({"pc", "pcjr", "at"}));
   speedOpt->excludes(machineOpt);
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--scale", options.scale, "Initial window size: N x 320x240")

@@ -1,5 +1,6 @@
 #include "flow/globals.h"
 
+#include "gfx/engine_state.h"
 #include "platform/machine.h"
 #include "platform/music.h"
 
@@ -9,6 +10,7 @@ Globals g;
 
 void resetProgram(const MachineConfig& config) {
   g = Globals{};
+  resetGraphics();
   pc().reset(config);
   resetMusic();
 }

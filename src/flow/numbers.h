@@ -17,6 +17,8 @@ inline std::int16_t toInt16(float x) {
 }
 
 // 16-bit integer arithmetic wraps.
-inline std::int16_t wrap16(int x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(x)); }
+inline std::int16_t wrap16(int x) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
+}
 
 }  // namespace yule

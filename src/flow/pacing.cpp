@@ -18,7 +18,8 @@ void paceDelay() {
   Machine& m = pc();
   const VTime passCost = m.cost().pacePass;
   for (int outer = 0; outer < 10; ++outer) {
-    for (int i = 1; i <= g.loopCount; ++i) m.charge(passCost);
+    for (int i = 1; i <= g.loopCount; ++i)
+      m.charge(passCost);
   }
 }
 

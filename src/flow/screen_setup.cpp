@@ -63,7 +63,8 @@ void setUpScreen() {
     // value pairs load colours 1 to 3 with green, red and light grey.
     (void)m.portIn(0x3DA);
     static const std::uint8_t kPcjrPalette[] = {0x11, 2, 0x12, 4, 0x13, 7, 1};
-    for (std::uint8_t b : kPcjrPalette) m.portOut(0x3DA, b);
+    for (std::uint8_t b : kPcjrPalette)
+      m.portOut(0x3DA, b);
   }
 
   g.loadStatus = 0;

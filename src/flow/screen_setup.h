@@ -14,9 +14,9 @@ void setUpScreen();
 // The speed figures of one probe, as setUpScreen works them out from the six readings.
 struct SpeedFigures {
   std::int16_t elapsed;
-  float quotient;      // 235 / elapsed, which decides the palette
-  bool slowPalette;    // quotient below 0.8
-  float speedFactor;   // quotient to the power 1.3
+  float quotient;     // 235 / elapsed, which decides the palette
+  bool slowPalette;   // quotient below 0.8
+  float speedFactor;  // quotient to the power 1.3
 };
 SpeedFigures speedFromReadings(std::int16_t startMinute, std::int16_t startSecond,
                                std::int16_t startHundredths, std::int16_t endMinute,

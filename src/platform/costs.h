@@ -7,7 +7,7 @@
 namespace yule {
 
 // X(name, ticks at reference speed)
-#define YULE_COST_TABLE(X)                                                              \
+#define YULE_COST_TABLE(X)                                                               \
   /* One pass of the speed probe's outer loop (nine decrements and their tests): 351  */ \
   /* cycles, so the 32,000 passes take 2.353 s and the readings differ by 2.35 s.     */ \
   X(probePass, 1053)                                                                     \
@@ -27,6 +27,19 @@ namespace yule {
   /* Capturing a rectangle: the call, and each byte read. */                             \
   X(captureCall, 3000)                                                                   \
   X(captureByte, 30)                                                                     \
+  /* Graphics engine (gfx/). Loading a picture: the open, read and close of the file    */ \
+  /* (about 50 ms), and each byte read (10 us: a hard disk of the time, about 100 KB/s). */ \
+  X(pictureOpen, 715909)                                                                 \
+  X(pictureByte, 143)                                                                    \
+  /* The sprite put: the call with its seven arguments and the set-up before the first  */ \
+  /* row (4,000 cycles, 0.84 ms), each row (80 cycles: the loop, the REP start, the odd  */ \
+  /* byte and the step to the next line) and each byte (15 cycles: REP MOVSW's 17 a word */ \
+  /* and the screen memory's wait states). A full-screen put is then about 55 ms.       */ \
+  X(putCall, 12000)                                                                      \
+  X(putRow, 240)                                                                         \
+  X(putByte, 45)                                                                         \
+  /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
+  X(snowFlake, 537)                                                                      \
   /* The music player: reading a note or a pause and queueing its entries (the number, */ \
   /* the division for its length, the queue); reading any other command; one look at   */ \
   /* the speaker queue while waiting for room in it or for its end.                    */ \

@@ -38,7 +38,9 @@ const std::vector<NamedKey>& namedKeys() {
 
 }  // namespace
 
-void Keyboard::reset() { *this = Keyboard{}; }
+void Keyboard::reset() {
+  *this = Keyboard{};
+}
 
 bool Keyboard::parseScript(std::string_view script, std::vector<Key>& keys, std::string& error) {
   keys.clear();
@@ -78,10 +80,13 @@ void Keyboard::setScript(std::vector<Key> keys, bool endWhenUsedUp) {
 }
 
 void Keyboard::press(const Key& key) {
-  for (char c : key) buffer_.push_back(c);
+  for (char c : key)
+    buffer_.push_back(c);
 }
 
-bool Keyboard::takeBreak() { return std::exchange(breakPressed_, false); }
+bool Keyboard::takeBreak() {
+  return std::exchange(breakPressed_, false);
+}
 
 void Keyboard::endIfScriptUsedUp() const {
   if (endWhenUsedUp_ && script_.empty()) throw ProgramEnd{0, ""};
@@ -110,7 +115,8 @@ bool Keyboard::readChar(char& c) {
     script_.pop_front();
     c = k[0];
     // The rest of the key (a scan code) waits in the buffer, where emptying finds it.
-    for (std::size_t i = k.size(); i-- > 1;) buffer_.push_front(k[i]);
+    for (std::size_t i = k.size(); i-- > 1;)
+      buffer_.push_front(k[i]);
     return true;
   }
   endIfScriptUsedUp();

@@ -29,8 +29,8 @@ VTime wallClockTimeOfDay() {
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
-  const auto sub = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       now.time_since_epoch() % std::chrono::seconds(1))
+  const auto sub = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch() %
+                                                                         std::chrono::seconds(1))
                        .count();
   const std::int64_t hundredths =
       ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + sub / 10;
@@ -129,7 +129,8 @@ void Machine::setPixel(int x, int y, int colour) {
 
 Palette Machine::palette() const {
   Palette p;
-  for (int i = 0; i < 4; ++i) p[i] = kRgbi[paletteRegs_[i] & 15];
+  for (int i = 0; i < 4; ++i)
+    p[i] = kRgbi[paletteRegs_[i] & 15];
   return p;
 }
 
@@ -147,7 +148,8 @@ void Machine::fillRect(int x1, int y1, int x2, int y2, int colour) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) setPixel(x, y, colour);
+    for (int x = x1; x <= x2; ++x)
+      setPixel(x, y, colour);
   }
   const VTime bytes = static_cast<VTime>(y2 - y1 + 1) * ((x2 >> 2) - (x1 >> 2) + 1);
   charge(costs_.fillCall + bytes * costs_.fillByte);
@@ -231,10 +233,13 @@ std::string Machine::readKey() {
 
 char Machine::waitKey() {
   char c = 0;
-  while (!keyboard_.readChar(c)) charge(costs_.keyPoll);
+  while (!keyboard_.readChar(c))
+    charge(costs_.keyPoll);
   return c;
 }
 
-void Machine::endProgram(int exitCode) { throw ProgramEnd{exitCode, ""}; }
+void Machine::endProgram(int exitCode) {
+  throw ProgramEnd{exitCode, ""};
+}
 
 }  // namespace yule

@@ -27,7 +27,9 @@ struct TimeOfDay {
 
 // Byte offset of screen row y (0..199) in the interlaced buffer: even rows first, odd rows
 // from 8,192 on.
-constexpr int rowOffset(int y) { return (y & 1) * 8192 + 80 * (y >> 1); }
+constexpr int rowOffset(int y) {
+  return (y & 1) * 8192 + 80 * (y >> 1);
+}
 
 class Machine {
  public:

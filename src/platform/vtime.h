@@ -9,20 +9,24 @@ namespace yule {
 using VTime = std::int64_t;
 
 inline constexpr VTime kTicksPerSecond = 14'318'184;
-inline constexpr VTime kTicksPerTimerTick = 12;          // 1,193,182 Hz
-inline constexpr VTime kTicksPerCpuCycle = 3;            // the reference 8088 at 4.77 MHz
+inline constexpr VTime kTicksPerTimerTick = 12;           // 1,193,182 Hz
+inline constexpr VTime kTicksPerCpuCycle = 3;             // the reference 8088 at 4.77 MHz
 inline constexpr VTime kTicksPerSpeakerUnit = 2048 * 12;  // 1/32 of the 54.9 ms timer tick
 inline constexpr int kDisplayHz = 60;
 inline constexpr int kAudioRate = 48'000;
 
 // Virtual time at which display frame k begins.
-constexpr VTime frameStart(std::int64_t k) { return k * kTicksPerSecond / kDisplayHz; }
+constexpr VTime frameStart(std::int64_t k) {
+  return k * kTicksPerSecond / kDisplayHz;
+}
 
 // Index of the first audio sample at or after virtual time t.
 constexpr std::int64_t sampleAt(VTime t) {
   return (t * kAudioRate + kTicksPerSecond - 1) / kTicksPerSecond;
 }
 
-constexpr double toSeconds(VTime t) { return static_cast<double>(t) / kTicksPerSecond; }
+constexpr double toSeconds(VTime t) {
+  return static_cast<double>(t) / kTicksPerSecond;
+}
 
 }  // namespace yule

@@ -75,8 +75,8 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
   png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) *
-                                                           image.width]));
+    png_write_row(png,
+                  const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width]));
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -131,9 +131,11 @@ bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std:
   image.height = static_cast<int>(png_get_image_height(png, info));
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y) rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
+  for (int y = 0; y < image.height; ++y)
+    rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
   png_read_image(png, rows.data());
   image.palette.clear();
+  image.greyBits = type == PNG_COLOR_TYPE_GRAY ? (depth > 8 ? 8 : depth) : 0;
   if (type == PNG_COLOR_TYPE_PALETTE) {
     png_colorp pal = nullptr;
     int count = 0;

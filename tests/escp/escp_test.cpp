@@ -1,0 +1,403 @@
+#include "escp.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yule::escp {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t ESC = 0x1B, CR = 0x0D, LF = 0x0A, FF = 0x0C;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes bitImage(const Bytes& columns) {
+  const auto n = columns.size();
+  return Bytes{ESC, 'K', static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8)} +
+         columns;
+}
+
+// A card as the program prints it: 80 bands of 400 columns, all blank but for the given columns
+// (band, column, byte).
+struct Set {
+  int band, column;
+  std::uint8_t byte;
+};
+
+Bytes card(const std::vector<Set>& set) {
+  Bytes s{ESC, '3', 24, CR, LF, CR, LF, CR, LF};
+  for (int band = 0; band < 80; ++band) {
+    Bytes columns(400, 0);
+    for (const Set& one : set) {
+      if (one.band == band) columns[one.column] = one.byte;
+    }
+    s = s + Bytes(6, ' ') + Bytes{ESC, 'K', 0x90, 0x01} + columns + Bytes{CR, LF};
+  }
+  return s + Bytes{ESC, '2', ESC, '@', CR, LF, FF};
+}
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("escp_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::size_t filesInDir() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+  fs::path dir_;
+};
+
+TEST(Parse, DotsOfTwoBandsThatTouch) {
+  const Bytes stream = Bytes{ESC, '3', 24} + bitImage({0x80, 0x01, 0xFF}) + Bytes{CR, LF} +
+                       Bytes(6, ' ') + bitImage({0x80});
+  const Result result = parse(stream);
+  ASSERT_EQ(result.pages.size(), 1u);
+  const Page& page = result.pages[0];
+  ASSERT_EQ(page.bands.size(), 2u);
+  // Bit 7 is the top pin; the pins are 3 units (1/72 inch) apart, so the 8 pins of a band span
+  // 24/216 inch and ESC 3 24 puts the next band's top pin right below the last one.
+  std::vector<Dot> expected{{0, 0}, {1, 21}};
+  for (int pin = 0; pin < 8; ++pin)
+    expected.push_back({2, pin * 3});
+  expected.push_back({36, 24});  // six spaces at 10 per inch: 0.6 inch
+  EXPECT_EQ(dots(page), expected);
+  EXPECT_EQ(page.bands[1].y, page.bands[0].y + 8 * kPinPitch);
+  EXPECT_EQ(page.area.left, 0);
+  EXPECT_EQ(page.area.top, 0);
+  EXPECT_EQ(page.area.right, 37);
+  EXPECT_EQ(page.area.bottom, 48);
+  EXPECT_TRUE(result.skipped.empty());
+  EXPECT_TRUE(result.truncated.empty());
+  EXPECT_TRUE(notes(result).empty());
+}
+
+TEST(Parse, HeadMovements) {
+  const Bytes k = bitImage({0x80});
+  struct Case {
+    const char* what;
+    Bytes stream;
+    std::size_t pages;
+    std::int64_t x, y;  // of the last band
+    long long text;
+  };
+  const Case cases[] = {
+      {"LF feeds 1/6 inch at power-on", Bytes{LF} + k, 1, 0, 36, 0},
+      {"ESC 3 n sets n/216 inch", Bytes{ESC, '3', 10, LF, LF} + k, 1, 0, 20, 0},
+      {"ESC 3 0 feeds nothing", Bytes{ESC, '3', 0, LF} + k, 1, 0, 0, 0},
+      {"ESC 2 restores 1/6 inch", Bytes{ESC, '3', 10, ESC, '2', LF} + k, 1, 0, 36, 0},
+      {"ESC @ restores spacing and head", Bytes{ESC, '3', 10, ' ', ESC, '@', LF} + k, 1, 0, 36, 0},
+      {"LF keeps the column", Bytes{' ', LF} + k, 1, 6, 36, 0},
+      {"CR returns the head", Bytes{' ', ' ', CR} + k, 1, 0, 0, 0},
+      {"a bit image moves the head", bitImage({0, 0}) + k, 1, 2, 0, 0},
+      {"FF starts a page at the top", Bytes{LF} + k + Bytes{FF, ' '} + k, 2, 6, 0, 0},
+      {"text moves like spaces", Bytes{'A', '~'} + k, 1, 12, 0, 2},
+      // ESC A 12 is skipped with its parameter, which would otherwise be a form feed.
+      {"skipped code's parameter", Bytes{ESC, 'A', 12} + k, 1, 0, 0, 0},
+      {"skipped bit image's data", Bytes{ESC, 'L', 2, 0, 'x', 'y'} + k, 1, 0, 0, 0},
+      {"skipped ESC C 0 n", Bytes{ESC, 'C', 0, 12} + k, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result result = parse(c.stream);
+    ASSERT_EQ(result.pages.size(), c.pages);
+    ASSERT_FALSE(result.pages.back().bands.empty());
+    EXPECT_EQ(result.pages.back().bands.back().x, c.x);
+    EXPECT_EQ(result.pages.back().bands.back().y, c.y);
+    EXPECT_EQ(result.undrawnText, c.text);
+    EXPECT_TRUE(result.truncated.empty());
+  }
+}
+
+TEST(Parse, PagesEndAtFormFeeds) {
+  const Bytes k = bitImage({0x80});
+  struct Case {
+    const char* what;
+    Bytes stream;
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"an empty stream is one blank page", {}, 1},
+      {"a closing FF makes no page of its own", k + Bytes{FF}, 1},
+      {"two FFs eject two sheets", Bytes{FF, FF}, 2},
+      {"a feed after the FF needs a page", k + Bytes{FF, LF}, 2},
+      {"a CR or ESC @ after the FF does not", k + Bytes{FF, CR, ESC, '@'}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(parse(c.stream).pages.size(), c.pages);
+  }
+}
+
+TEST(Parse, ReportsSkippedCodesInOrder) {
+  const Bytes stream =
+      Bytes{ESC, 'x', 1, 0x07, 0x07, ESC, 0x05, 0x00, 0x80, ESC, 'x', 0} + bitImage({1});
+  const Result result = parse(stream);
+  ASSERT_EQ(result.skipped.size(), 5u);
+  const std::pair<const char*, long long> expected[] = {
+      {"ESC x", 2}, {"0x07", 2}, {"ESC 0x05", 1}, {"0x00", 1}, {"0x80", 1}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(result.skipped[i].code, expected[i].first);
+    EXPECT_EQ(result.skipped[i].count, expected[i].second);
+  }
+  EXPECT_EQ(result.pages[0].bands.size(), 1u);
+  const auto lines = notes(result);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(
+      lines[0],
+      "skipped codes: ESC x (2 times), 0x07 (2 times), ESC 0x05 (once), 0x00 (once), 0x80 (once)");
+}
+
+TEST(Parse, StreamCutOffInsideACode) {
+  struct Case {
+    Bytes stream;
+    const char* truncated;
+    std::size_t columns;  // printed before the end
+  };
+  const Case cases[] = {
+      {{ESC}, "the stream ends after an ESC", 0},
+      {{ESC, '3'}, "the stream ends inside ESC 3, before its parameter", 0},
+      {{ESC, 'K', 5}, "the stream ends inside ESC K, before its column count", 0},
+      {{ESC, 'K', 4, 0, 0xFF, 0xFF},
+       "the stream ends inside ESC K, after 2 of its 4 image bytes",
+       2},
+      {{ESC, 'K', 0x90, 1}, "the stream ends inside ESC K, after 0 of its 400 image bytes", 0},
+      {{ESC, 'L', 3, 0, 1}, "the stream ends inside ESC L, after 1 of its 3 image bytes", 0},
+      {{ESC, 'B', 8, 16}, "the stream ends inside ESC B, before its closing NUL", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.truncated);
+    const Result result = parse(c.stream);
+    EXPECT_EQ(result.truncated, c.truncated);
+    ASSERT_EQ(result.pages.size(), 1u);
+    std::size_t columns = 0;
+    for (const Band& band : result.pages[0].bands)
+      columns += band.columns.size();
+    EXPECT_EQ(columns, c.columns);
+    const auto lines = notes(result);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.truncated), lines.end());
+  }
+}
+
+TEST(Parse, WholeCard) {
+  // A colour-3 pixel at screen (0, 199) is the top two dots of the first two columns; a colour-1
+  // pixel at screen (319, 0) the lowest dot of the last two columns of the last band.
+  const Bytes stream = card({{0, 0, 0xC0}, {0, 1, 0xC0}, {79, 398, 0x01}, {79, 399, 0x01}});
+  ASSERT_EQ(stream.size(), 32976u);
+  const Result result = parse(stream);
+  EXPECT_TRUE(notes(result).empty());
+  ASSERT_EQ(result.pages.size(), 1u);
+  const Page& page = result.pages[0];
+  ASSERT_EQ(page.bands.size(), 80u);
+  for (std::size_t i = 0; i < 80; ++i) {
+    EXPECT_EQ(page.bands[i].x, 36);
+    EXPECT_EQ(page.bands[i].y, 72 + 24 * static_cast<std::int64_t>(i));  // below 3 lines of 24
+    EXPECT_EQ(page.bands[i].columns.size(), 400u);
+  }
+  const double width_in = static_cast<double>(page.area.right - page.area.left) / kColumnsPerInch;
+  const double height_in =
+      static_cast<double>(page.area.bottom - page.area.top) / kLineUnitsPerInch;
+  EXPECT_NEAR(width_in, 6.67, 0.005);
+  EXPECT_NEAR(height_in, 8.89, 0.005);
+  const int lastPin = 72 + 79 * 24 + 21;
+  const std::vector<Dot> expected{{36, 72}, {36, 75},       {37, 72},
+                                  {37, 75}, {434, lastPin}, {435, lastPin}};
+  EXPECT_EQ(dots(page), expected);
+}
+
+int countPages(const std::string& pdf) {
+  int pages = 0;
+  for (auto at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  }
+  return pages;
+}
+
+TEST_F(Files, PdfHasOnePagePerPrintedPage) {
+  const std::string out = path("card.pdf");
+  ASSERT_EQ(renderPdf(parse(card({{0, 0, 0xFF}})), out, Paper::kLetter), "");
+  std::string pdf = slurp(out);
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(countPages(pdf), 1);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+
+  const Bytes twoPages = bitImage({0x80}) + Bytes{FF} + bitImage({0x80});
+  ASSERT_EQ(renderPdf(parse(twoPages), out, Paper::kA4), "");  // replaces the first
+  pdf = slurp(out);
+  EXPECT_EQ(countPages(pdf), 2);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.275591 841.889764 ]"), std::string::npos);
+  EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST_F(Files, PngShowsDotsWhereTheyArePrinted) {
+  constexpr int kDpi = 150;
+  const std::string out = path("band.png");
+  // An isolated dot at the top left, nothing two columns further, a full column after that.
+  ASSERT_EQ(renderPng(parse(Bytes{' '} + bitImage({0x80, 0x00, 0x00, 0x00, 0xFF})), out, kDpi), "");
+  cairo_surface_t* image = cairo_image_surface_create_from_png(out.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  // The printed area, 5 columns by one band, with the white border around it.
+  EXPECT_EQ(cairo_image_surface_get_width(image), 50);   // (5/60 + 0.25) * 150
+  EXPECT_EQ(cairo_image_surface_get_height(image), 55);  // ceil((24/216 + 0.25) * 150)
+  cairo_surface_flush(image);
+  const auto black = [&](double column, double unit) {  // from the printed area's top left
+    const int x = static_cast<int>((kPngBorder_in + column / kColumnsPerInch) * kDpi);
+    const int y = static_cast<int>((kPngBorder_in + unit / kLineUnitsPerInch) * kDpi);
+    const auto* row =
+        cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    EXPECT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << "grey at " << column << ", " << unit;
+    return pixel == 0;
+  };
+  EXPECT_TRUE(black(0.5, 1.5));   // the centre of the first dot
+  EXPECT_FALSE(black(2.5, 1.5));  // no dot there
+  EXPECT_FALSE(black(0.5, 12));   // below the first dot
+  EXPECT_TRUE(black(4.5, 12));    // the middle of the full column
+  EXPECT_TRUE(black(4.5, 22.5));  // its bottom pin
+  EXPECT_FALSE(black(-3, 1.5));   // the border
+  cairo_surface_destroy(image);
+  const std::string png = slurp(out);
+  EXPECT_NE(png.find("pHYs"), std::string::npos);
+}
+
+TEST_F(Files, ErrorsNameTheFileAndLeaveNothingBehind) {
+  const Result good = parse(bitImage({0x80}));
+  const std::string missingDir = path("no/such/dir/card.pdf");
+  EXPECT_EQ(renderPdf(good, missingDir, Paper::kLetter),
+            "cannot write " + missingDir + ": No such file or directory");
+  fs::create_directory(path("dir"));
+  EXPECT_EQ(renderPng(good, path("dir"), 150).rfind("cannot write " + path("dir") + ": ", 0), 0u);
+  const std::string png = path("card.png");
+  EXPECT_EQ(renderPng(good, png, 0),
+            "cannot make " + png + ": the resolution must be 1 to 2400 dpi");
+  EXPECT_EQ(renderPng(good, png, 150, 1), "cannot make " + png + ": there is no page 2");
+  EXPECT_EQ(renderPng(parse(Bytes{'h', 'i'}), png, 150),
+            "cannot make " + png + ": page 1 has no bit-image graphics");
+  const Result far =
+      parse(bitImage({0x80}) + Bytes{ESC, '3', 255} + Bytes(2000, LF) + bitImage({0x80}));
+  EXPECT_NE(renderPng(far, png, kMaxDpi).find("too large for a PNG"), std::string::npos);
+  EXPECT_EQ(filesInDir(), 1u);  // the directory
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(renderPng(good, "/dev/full", 150), "cannot write /dev/full: No space left on device");
+  }
+}
+
+TEST_F(Files, WritesThroughALinkToTheFileItNames) {
+  const std::string real = path("real.pdf");
+  std::ofstream(real) << "old";
+  fs::create_symlink(real, path("link.pdf"));
+  ASSERT_EQ(renderPdf(parse(bitImage({1})), path("link.pdf"), Paper::kLetter), "");
+  EXPECT_TRUE(fs::is_symlink(path("link.pdf")));
+  EXPECT_EQ(slurp(real).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(filesInDir(), 2u);
+}
+
+TEST_F(Files, DefaultPaperFollowsTheSystemSetting) {
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto size = saved("PAPERSIZE"), conf = saved("PAPERCONF");
+  const std::string file = path("papersize");
+  std::ofstream(file) << "# the paper\n\n   A4  \nletter\n";
+  struct Case {
+    const char* papersize;  // nullptr: unset
+    std::string papersconf;
+    Paper expected;
+  };
+  const Case cases[] = {
+      {"a4", "", Paper::kA4},
+      {"Letter", file, Paper::kLetter},
+      {"legal", file, Paper::kLetter},
+      {nullptr, file, Paper::kA4},
+      {nullptr, path("none"), Paper::kLetter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.papersize ? c.papersize : c.papersconf);
+    c.papersize ? ::setenv("PAPERSIZE", c.papersize, 1) : ::unsetenv("PAPERSIZE");
+    ::setenv("PAPERCONF", c.papersconf.c_str(), 1);
+    EXPECT_EQ(defaultPaper(), c.expected);
+  }
+  size ? ::setenv("PAPERSIZE", size->c_str(), 1) : ::unsetenv("PAPERSIZE");
+  conf ? ::setenv("PAPERCONF", conf->c_str(), 1) : ::unsetenv("PAPERCONF");
+  EXPECT_EQ(paperFromName("A4"), Paper::kA4);
+  EXPECT_EQ(paperFromName("a5"), std::nullopt);
+}
+
+// Runs escp2pdf with the arguments and returns its exit code, with its stderr in err.
+int runCommand(const std::string& args, const std::string& errFile, std::string& err) {
+  const int status = std::system((std::string(ESCP2PDF) + " " + args + " 2>" + errFile).c_str());
+  err = slurp(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Files, CommandReportsSkippedCodesAndErrors) {
+  const std::string in = path("in.prn");
+  {
+    const Bytes stream = Bytes{ESC, '~', 0x07} + bitImage({0x80});
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()),
+               static_cast<std::streamsize>(stream.size()));
+  }
+  struct Case {
+    std::string args;
+    int status;
+    std::string err;  // the whole of stderr, or its start for usage errors
+  };
+  const Case cases[] = {
+      {in + " " + path("out.pdf") + " --paper a4", 0,
+       "escp2pdf: " + in + ": skipped codes: ESC ~ (once), 0x07 (once)\n"},
+      {in + " " + path("out.png") + " --dpi=72", 0,
+       "escp2pdf: " + in + ": skipped codes: ESC ~ (once), 0x07 (once)\n"},
+      {path("none.prn") + " " + path("x.pdf"), 1,
+       "escp2pdf: cannot read " + path("none.prn") + ": No such file or directory\n"},
+      {in + " " + path("no/x.pdf"), 1,
+       "escp2pdf: " + in + ": skipped codes: ESC ~ (once), 0x07 (once)\nescp2pdf: cannot write " +
+           path("no/x.pdf") + ": No such file or directory\n"},
+      {in, 2, "escp2pdf: give one input and one output file\nusage: "},
+      {in + " " + path("x.txt"), 2, "escp2pdf: " + path("x.txt") + " must end in .pdf or .png\n"},
+      {in + " " + path("x.pdf") + " --paper legal", 2, "escp2pdf: unknown paper 'legal'"},
+      {in + " " + path("x.png") + " --dpi 0", 2, "escp2pdf: --dpi must be a whole number"},
+      {"--frobnicate", 2, "escp2pdf: unknown option --frobnicate\n"},
+      {"--help", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string err;
+    EXPECT_EQ(runCommand(c.args, path("err.txt"), err), c.status);
+    if (c.status == 2) {
+      EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
+    } else {
+      EXPECT_EQ(err, c.err);
+    }
+  }
+  EXPECT_TRUE(fs::exists(path("out.pdf")));
+  EXPECT_TRUE(fs::exists(path("out.png")));
+  EXPECT_FALSE(fs::exists(path("x.pdf")));
+}
+
+}  // namespace
+}  // namespace yule::escp

@@ -1,0 +1,75 @@
+// Test helper: does to a window what its close button does. Waits (up to a timeout) for a
+// top-level window with the given title, sends it the window manager's WM_DELETE_WINDOW message,
+// then waits for the window to go away and prints how long that took in milliseconds.
+// Usage: x_close_window TITLE [TIMEOUT_S]. Exit 0 when closed, 1 on timeout, 2 on bad usage.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+Window findWindow(Display* d, Window w, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(d, w, &name) && name) {
+    const bool match = std::strcmp(name, title) == 0;
+    XFree(name);
+    if (match) return w;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = findWindow(d, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: x_close_window TITLE [TIMEOUT_S]\n");
+    return 2;
+  }
+  const double timeout = argc > 2 ? std::atof(argv[2]) : 10.0;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "x_close_window: cannot open display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignoreErrors);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
+  Window w = 0;
+  while (!(w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
+    if (Clock::now() > deadline) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Let the program settle into its loop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const auto sent = Clock::now();
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+  while (findWindow(d, DefaultRootWindow(d), argv[1])) {
+    if (Clock::now() > deadline + std::chrono::seconds(5)) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+  std::printf("%lld\n", static_cast<long long>(ms.count()));
+  return 0;
+}
