@@ -54,6 +54,19 @@ struct Globals {
   std::int16_t frameColour = 0, frameMode = 0, cycleSprite = 0, twinkleSprite = 0;
   std::int16_t bandBytes = 0, bandRows = 0;
 
+  // Effects: the working values of the reveal, the closing frame and the band sweep.
+  float boxLeft = 0.0f, boxTop = 0.0f, boxRight = 0.0f, boxBottom = 0.0f;   // the reveal's box
+  float stepLeft = 0.0f, stepRight = 0.0f, stepUp = 0.0f, stepDown = 0.0f;  // per-step moves
+  std::int16_t stripLeftBytes = 0, stripRightBytes = 0, stripTopRows = 0, stripBottomRows = 0;
+  std::int16_t revealWinLeft = 0, revealWinTop = 0, revealWinRight = 0, revealWinBottom = 0;
+  std::int16_t stripUpright = 0;
+  std::int16_t spriteBytes = 0, spriteRows = 0;
+  float frameLeft = 0.0f, frameTop = 0.0f, frameRight = 0.0f, frameBottom = 0.0f;  // still open
+  std::int16_t leftCol = 0;
+  std::array<std::int16_t, 42> bandX{};     // entries 1..41
+  std::array<std::int16_t, 41> bandY{};     // entries 1..40
+  std::array<std::int16_t, 41> bandDone{};  // entries 1..40
+
   // Text output.
   std::string lineText;
   std::int16_t textRow = 0, textCol = 0;
