@@ -73,7 +73,8 @@ namespace yule {
   /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
   /* cursor blinks three times a second. */                                             \
   X(editorPass, 2384000)                                                                 \
-  /* One byte handed to the printer service (printer 0), taken by a ready printer. */    \
+  /* One byte handed to the printer service (printer 0), taken by a ready printer: 300  */ \
+  /* cycles, so the 32,976 bytes of a card take about 2 s. */                           \
   X(printerByte, 900)
 
 struct Costs {
