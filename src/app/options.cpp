@@ -52,6 +52,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
                  "else letter)")
       ->check(CLI::IsMember({"letter", "a4"}));
+  app.add_option("--audio-out", options.audioOut,
+                 "Write the run's sound to FILE.wav (also headless and with --mute)");
 
   std::ostringstream outStream, errStream;
   try {

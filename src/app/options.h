@@ -21,6 +21,7 @@ struct Options {
   // path, or "|COMMAND".
   std::string printer;
   std::string paper;  // "letter", "a4", or "" for the system's paper setting
+  std::filesystem::path audioOut;  // the run's sound as a WAV file
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

@@ -75,7 +75,13 @@ namespace yule {
   X(editorPass, 2384000)                                                                 \
   /* One byte handed to the printer service (printer 0), taken by a ready printer: 300  */ \
   /* cycles, so the 32,976 bytes of a card take about 2 s. */                           \
-  X(printerByte, 900)
+  X(printerByte, 900)                                                                    \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
