@@ -41,6 +41,13 @@ class PrintingTest : public CardTest {
     pc().printer().attach(nullptr);
     return printer;
   }
+  // The beeps queued on the speaker so far: 800 Hz for 128 units.
+  static std::size_t beeps() {
+    std::size_t n = 0;
+    for (const SpeakerEntry& e : pc().speaker().entries())
+      n += e.hz == 800 && e.units == 128;
+    return n;
+  }
 };
 
 TEST_F(PrintingTest, OneCardIsTheScreenInEightyBands) {
@@ -98,9 +105,12 @@ TEST_F(PrintingTest, AFailureStopsTheCardWhereItHappens) {
       {static_cast<long>(kCardBytes - 1), 0x01, kCardBytes},            // the form feed
   };
   for (const Row& r : rows) {
+    const std::size_t tones = beeps();
     const FaultyPrinter printer = print(r.failAt, r.status);
     EXPECT_EQ(printer.offered.size(), r.offered) << "failing at " << r.failAt;
     EXPECT_TRUE(textAt(25, 1, "Printer error-Press any key to continue")) << r.failAt;
+    EXPECT_EQ(beeps(), tones + 1) << r.failAt;
+    EXPECT_EQ(g.errorKey, "k");
     // The next card starts again from the line spacing.
     const FaultyPrinter next = print();
     EXPECT_EQ(next.taken.size(), kCardBytes);
@@ -111,6 +121,7 @@ TEST_F(PrintingTest, OutOfPaperAloneIsNoErrorForTheFile) {
   const FaultyPrinter printer = print(0, 0x20);
   EXPECT_EQ(printer.offered.size(), kCardBytes);
   EXPECT_FALSE(textAt(25, 1, "Printer error"));
+  EXPECT_EQ(beeps(), 0u);
 }
 
 // The whole road: the card screen, two names, the printing, the message and the key, the
