@@ -17,6 +17,10 @@ struct Options {
   bool fullscreen = false;
   int scale = 3;
   bool mute = false;
+  // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
+  // path, or "|COMMAND".
+  std::string printer;
+  std::string paper;  // "letter", "a4", or "" for the system's paper setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
 };
 

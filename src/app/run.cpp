@@ -13,6 +13,7 @@
 #include "host/common/recording_host.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/printer_targets.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -58,6 +59,19 @@ int runMain(int argc, const char* const* argv) {
   resetProgram(config);
   Machine& m = pc();
 
+  // Where printed cards go: settled before any window opens, so that a bad target is told at
+  // once.
+  PrinterSetup printerSetup;
+  printerSetup.target = options.printer;
+  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
+  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  std::string printerError;
+  const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
+  if (!printer) {
+    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    return 2;
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
@@ -94,6 +108,7 @@ int runMain(int argc, const char* const* argv) {
     attached = recorder.get();
   }
   m.attach(attached);
+  m.printer().attach(printer.get());
 
   int exitCode = 0;
   try {
@@ -112,6 +127,7 @@ int runMain(int argc, const char* const* argv) {
   } catch (const ProgramEnd&) {
   }
   m.attach(nullptr);
+  m.printer().attach(nullptr);
   if (sound.isOpen()) {
     std::string error;
     if (!sound.close(error)) {

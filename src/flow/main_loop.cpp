@@ -1,5 +1,6 @@
 #include "flow/main_loop.h"
 
+#include "card/menu.h"
 #include "flow/screen_setup.h"
 #include "gfx/snow.h"
 #include "platform/machine.h"
@@ -9,9 +10,11 @@ namespace yule {
 void runProgram() {
   setUpScreen();
   startSnowfall();
-  // The scenes and the menu take their places here as they land; until then the program ends
-  // after its start-up.
-  pc().endProgram();
+  // The opening scene takes its place here.
+  for (;;) {
+    runMenu();  // returns when the viewer chooses the show; the program ends from inside it
+    // The show takes its place here.
+  }
 }
 
 }  // namespace yule

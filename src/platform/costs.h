@@ -75,6 +75,13 @@ namespace yule {
   X(sweepWindow, 1500)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
   X(sweepFinish, 10000)                                                                  \
+  /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
+  /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
+  /* cursor blinks three times a second. */                                             \
+  X(editorPass, 2384000)                                                                 \
+  /* One byte handed to the printer service (printer 0), taken by a ready printer: 300  */ \
+  /* cycles, so the 32,976 bytes of a card take about 2 s. */                           \
+  X(printerByte, 900)                                                                    \
   /* (the end of the table: add entries above this line) */
 
 struct Costs {
