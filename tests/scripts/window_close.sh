@@ -11,6 +11,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
+# Under the leak checker: SDL loads the display libraries at run time and unloads them at the
+# end, so what they keep for the process cannot even be named. The headless runs check leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 # No pictures: the screen stays black while the program waits in its menu.
 "$build/yulecard" --pictures "$work" 2>"$work/stderr" &
 prog=$!
