@@ -1,5 +1,6 @@
 // The qpc tool, run as a user runs it.
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
