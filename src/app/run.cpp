@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/options.h"
+#include "app/scene_shots.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
@@ -17,6 +18,7 @@
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -108,6 +110,11 @@ int runMain(int argc, const char* const* argv) {
     attached = recorder.get();
   }
   m.attach(attached);
+  std::unique_ptr<SceneShots> sceneShots;
+  if (!options.sceneShots.empty()) {
+    sceneShots = std::make_unique<SceneShots>(options.sceneShots);
+    setShowObserver(sceneShots.get());
+  }
   m.printer().attach(printer.get());
 
   int exitCode = 0;
@@ -128,6 +135,11 @@ int runMain(int argc, const char* const* argv) {
   }
   m.attach(nullptr);
   m.printer().attach(nullptr);
+  setShowObserver(nullptr);
+  if (sceneShots && !sceneShots->error().empty()) {
+    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
   if (sound.isOpen()) {
     std::string error;
     if (!sound.close(error)) {

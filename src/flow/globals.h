@@ -71,6 +71,17 @@ struct Globals {
   std::string lineText;
   std::int16_t textRow = 0, textCol = 0;
 
+  // Scenes.
+  std::int16_t growDelay = 0;     // opening: the twinkle's pause, then the closing pauses' counter
+  std::int16_t carouselSlot = 0;  // picture 3: the carousel's next slot
+  std::int16_t pairSwitch = 0;    // picture 3: which of the top pair comes next, 1 or 2
+  std::int16_t walkCol = 0;       // pictures 4 and 5: the walking figure's column
+  std::int16_t firstCol10 = 0, lastCol10 = 0, firstCol11 = 0;  // picture 4: the wipe's limits
+  std::int16_t walkRepeat = 0;    // picture 5: the walk's repeat counter, read by walkStep
+  std::int16_t paradeCol = 0;     // picture 5: the parade's column, -50 to 76
+  std::int16_t paradeSwitch = 0;  // picture 5: which of sprites 13 and 14 the parade shows next
+  std::uint32_t flickerSeed = 0x2F6E2B1u;  // picture 3: state of the flicker's number generator
+
   // --- The card maker: menu, greeting entry, card printing ---
   // The menu's own load status (reserved word, limit and status of its load).
   std::int16_t menuLoadStatus = 0;
