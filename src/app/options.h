@@ -11,12 +11,14 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keys;  // the key script, as given
   std::filesystem::path screenshot;
+  std::filesystem::path sceneShots;  // where the screen goes after each scene, or empty
   std::filesystem::path pictures;
   double speed = 1.0;
   std::string machine = "pc";
   bool fullscreen = false;
   int scale = 3;
   bool mute = false;
+  std::filesystem::path audioOut;  // the run's sound as a WAV file
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

@@ -7,13 +7,17 @@
 #include <system_error>
 
 #include "app/options.h"
+#include "app/scene_shots.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
+#include "host/common/recording_host.h"
+#include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -78,7 +82,25 @@ int runMain(int argc, const char* const* argv) {
     // Headless, a read after the script ends the run; with a window the real keyboard takes over.
     m.keyboard().setScript(std::move(keys), options.headless);
   }
-  m.attach(host.get());
+  // The sound file takes every sample the host is handed, headless or with a window.
+  WavWriter sound;
+  std::unique_ptr<RecordingHost> recorder;
+  Host* attached = host.get();
+  if (!options.audioOut.empty()) {
+    std::string error;
+    if (!sound.open(options.audioOut, kAudioRate, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    recorder = std::make_unique<RecordingHost>(*host, sound);
+    attached = recorder.get();
+  }
+  m.attach(attached);
+  std::unique_ptr<SceneShots> sceneShots;
+  if (!options.sceneShots.empty()) {
+    sceneShots = std::make_unique<SceneShots>(options.sceneShots);
+    setShowObserver(sceneShots.get());
+  }
 
   int exitCode = 0;
   try {
@@ -90,7 +112,25 @@ int runMain(int argc, const char* const* argv) {
     std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
     exitCode = 1;
   }
+  // Music still queued when the program ends is cut off; what sounded up to now is handed over.
+  m.speaker().cutOff(m.now());
+  try {
+    m.sync();
+  } catch (const ProgramEnd&) {
+  }
   m.attach(nullptr);
+  setShowObserver(nullptr);
+  if (sceneShots && !sceneShots->error().empty()) {
+    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
+  if (sound.isOpen()) {
+    std::string error;
+    if (!sound.close(error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
 
   if (!options.screenshot.empty()) {
     std::string error;

@@ -1,6 +1,8 @@
 #include "flow/globals.h"
 
+#include "gfx/engine_state.h"
 #include "platform/machine.h"
+#include "platform/music.h"
 
 namespace yule {
 
@@ -8,7 +10,9 @@ Globals g;
 
 void resetProgram(const MachineConfig& config) {
   g = Globals{};
+  resetGraphics();
   pc().reset(config);
+  resetMusic();
 }
 
 }  // namespace yule

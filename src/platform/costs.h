@@ -26,7 +26,55 @@ namespace yule {
   X(glyph, 1800)                                                                         \
   /* Capturing a rectangle: the call, and each byte read. */                             \
   X(captureCall, 3000)                                                                   \
-  X(captureByte, 30)
+  X(captureByte, 30)                                                                     \
+  /* Graphics engine (gfx/). Loading a picture: the open, read and close of the file    */ \
+  /* (about 50 ms), and each byte read (10 us: a hard disk of the time, about 100 KB/s). */ \
+  X(pictureOpen, 715909)                                                                 \
+  X(pictureByte, 143)                                                                    \
+  /* The sprite put: the call with its seven arguments and the set-up before the first  */ \
+  /* row (4,000 cycles, 0.84 ms), each row (80 cycles: the loop, the REP start, the odd  */ \
+  /* byte and the step to the next line) and each byte (15 cycles: REP MOVSW's 17 a word */ \
+  /* and the screen memory's wait states). A full-screen put is then about 55 ms.       */ \
+  X(putCall, 12000)                                                                      \
+  X(putRow, 240)                                                                         \
+  X(putByte, 45)                                                                         \
+  /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
+  X(snowFlake, 537)                                                                      \
+  /* Effects: the interpreted arithmetic of the reveal, the closing frame and the band  */ \
+  /* sweep, in single-precision reals; their puts, fills and snow frames cost their own. */ \
+  /* The reveal's set-up (record, rectangle, box, steps and strip thicknesses).         */ \
+  X(revealSetUp, 200000)                                                                 \
+  /* One step of the reveal: the loop and the snow test. */                              \
+  X(revealStep, 20000)                                                                   \
+  /* One edge of a step: the strip's corner and size, the window edge, the edge moved. */ \
+  X(revealEdge, 60000)                                                                   \
+  /* The tests of one strip against the sprite's edges. */                           \
+  X(revealStripTests, 30000)                                                             \
+  /* The reveal's finish: the choice of finish and its puts' arguments. */               \
+  X(revealFinish, 30000)                                                                 \
+  /* The closing frame's set-up: the open area and the four steps. */                    \
+  X(closeSetUp, 150000)                                                                  \
+  /* One band of a step: its corners rounded and the edge moved. */                      \
+  X(closeBand, 100000)                                                                   \
+  /* The rest of a step: the snow window and the tests of the animation. */              \
+  X(closeStep, 120000)                                                                   \
+  /* The closing frame's last four fills' corners. */                                    \
+  X(closeFinish, 100000)                                                                 \
+  /* One band's start in the sweep's set-up. */                                          \
+  X(sweepSetUpBand, 20000)                                                               \
+  /* One band in one frame of the sweep: the window moved and the tests; a window drawn: */ \
+  /* its column and skip, and the call of the put. With these the sweep of a full        */ \
+  /* picture takes about 2.8 s, most of it in its 1,600 small puts.                      */ \
+  X(sweepBand, 3000)                                                                     \
+  X(sweepWindow, 3000)                                                                   \
+  /* The sweep's last put of the whole sprite. */                                        \
+  X(sweepFinish, 10000)                                                                   \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
