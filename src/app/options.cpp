@@ -48,6 +48,14 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_flag("--mute", options.mute, "No sound from the speakers");
   app.add_option("--audio-out", options.audioOut,
                  "Write the run's sound to FILE.wav (also headless and with --mute)");
+  app.add_option("--printer", options.printer,
+                 "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
+                 ".png file (the card as printed), or '|COMMAND' (the stream piped to COMMAND). "
+                 "Default: card-N.prn and card-N.pdf in the current directory");
+  app.add_option("--paper", options.paper,
+                 "The paper of rendered cards: letter or a4 (default: the system's setting, "
+                 "else letter)")
+      ->check(CLI::IsMember({"letter", "a4"}));
 
   std::ostringstream outStream, errStream;
   try {

@@ -14,6 +14,7 @@
 #include "host/common/recording_host.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/printer_targets.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -60,6 +61,19 @@ int runMain(int argc, const char* const* argv) {
   resetProgram(config);
   Machine& m = pc();
 
+  // Where printed cards go: settled before any window opens, so that a bad target is told at
+  // once.
+  PrinterSetup printerSetup;
+  printerSetup.target = options.printer;
+  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
+  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  std::string printerError;
+  const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
+  if (!printer) {
+    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    return 2;
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
@@ -101,6 +115,7 @@ int runMain(int argc, const char* const* argv) {
     sceneShots = std::make_unique<SceneShots>(options.sceneShots);
     setShowObserver(sceneShots.get());
   }
+  m.printer().attach(printer.get());
 
   int exitCode = 0;
   try {
@@ -119,6 +134,7 @@ int runMain(int argc, const char* const* argv) {
   } catch (const ProgramEnd&) {
   }
   m.attach(nullptr);
+  m.printer().attach(nullptr);
   setShowObserver(nullptr);
   if (sceneShots && !sceneShots->error().empty()) {
     std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());

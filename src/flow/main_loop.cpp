@@ -1,5 +1,6 @@
 #include "flow/main_loop.h"
 
+#include "card/menu.h"
 #include "flow/screen_setup.h"
 #include "gfx/snow.h"
 #include "platform/machine.h"
@@ -35,9 +36,10 @@ void runProgram() {
   setUpScreen();
   startSnowfall();
   runScene("opening", setUpScene1, playScene1);
-  // The menu takes its place before the show once it lands; until then one show, then the end.
-  runShow();
-  pc().endProgram();
+  for (;;) {
+    runMenu();  // returns when the viewer chooses the show; the program ends from inside it
+    runShow();
+  }
 }
 
 }  // namespace yule

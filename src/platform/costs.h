@@ -74,7 +74,13 @@ namespace yule {
   /* the speaker queue while waiting for room in it or for its end.                    */ \
   X(musicNote, 3600)                                                                     \
   X(musicCommand, 900)                                                                   \
-  X(musicWaitPass, 300)
+  X(musicWaitPass, 300)                                                                  \
+  /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
+  /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
+  /* cursor blinks three times a second. */                                             \
+  X(editorPass, 2384000)                                                                 \
+  /* One byte handed to the printer service (printer 0), taken by a ready printer. */    \
+  X(printerByte, 900)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
