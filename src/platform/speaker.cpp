@@ -101,35 +101,52 @@ void synthesizeTone(int hz, VTime start, VTime end, std::int64_t first, std::siz
   // Times since the start and until the end, in steps of 1 / kSteps seconds.
   const std::int64_t startSteps = start * kAudioRate;
   const std::int64_t endSteps = end * kAudioRate;
-  std::int64_t sinceStart = first * kTicksPerSecond - startSteps;
+  const std::int64_t firstSince = first * kTicksPerSecond - startSteps;
   const double fadeSteps = std::min(kFadeSeconds * static_cast<double>(kSteps),
                                     0.5 * static_cast<double>(endSteps - startSteps));
-  // The phase in cycles is hz * sinceStart / kSteps; keep its fraction as a whole number.
-  std::int64_t phase = (static_cast<std::int64_t>(hz) * (sinceStart % kSteps)) % kSteps;
+  // The phase in cycles is hz * (time since the start) / kSteps; keep its fraction as a whole
+  // number of steps.
+  std::int64_t phase = (static_cast<std::int64_t>(hz) * (firstSince % kSteps)) % kSteps;
   const std::int64_t phaseStep = (static_cast<std::int64_t>(hz) * kTicksPerSecond) % kSteps;
   const double toRadians = 2.0 * kPi / static_cast<double>(kSteps);
+  const double stepCos = std::cos(static_cast<double>(phaseStep) * toRadians);
+  const double stepSin = std::sin(static_cast<double>(phaseStep) * toRadians);
 
-  for (std::size_t i = 0; i < count; ++i) {
-    const double x = static_cast<double>(phase) * toRadians;
-    const double s = std::sin(x);
-    const double c = std::cos(x);
-    const double twoCos2x = 2.0 * (c * c - s * s);
-    double prev = -s, cur = s;
-    double sum = weight[0] * s;
-    for (int h = 1; h < harmonics; ++h) {
-      const double next = twoCos2x * cur - prev;
-      prev = cur;
-      cur = next;
-      sum += weight[h] * cur;
+  // Samples go in blocks, side by side, so that the sums of harmonics run as independent
+  // chains. Each block starts from its exact phase; within it the sine and cosine of each next
+  // sample come from turning the last by one sample's step.
+  constexpr std::size_t kBlock = 8;
+  for (std::size_t i = 0; i < count; i += kBlock) {
+    const std::size_t n = std::min(kBlock, count - i);
+    double twoCos2x[kBlock], prev[kBlock], cur[kBlock], sum[kBlock];
+    double s = std::sin(static_cast<double>(phase) * toRadians);
+    double c = std::cos(static_cast<double>(phase) * toRadians);
+    for (std::size_t l = 0; l < kBlock; ++l) {
+      twoCos2x[l] = 2.0 * (c * c - s * s);
+      prev[l] = -s;
+      cur[l] = s;
+      sum[l] = weight[0] * s;
+      const double nextS = s * stepCos + c * stepSin;
+      c = c * stepCos - s * stepSin;
+      s = nextS;
     }
-    const double edge = static_cast<double>(
-        std::min(sinceStart, endSteps - (first + static_cast<std::int64_t>(i)) * kTicksPerSecond));
-    if (edge < fadeSteps) sum *= 0.5 - 0.5 * std::cos(kPi * std::max(edge, 0.0) / fadeSteps);
-    out[i] += static_cast<float>(sum);
-
-    sinceStart += kTicksPerSecond;
-    phase += phaseStep;
-    if (phase >= kSteps) phase -= kSteps;
+    for (int h = 1; h < harmonics; ++h) {
+      const double w = weight[h];
+      for (std::size_t l = 0; l < kBlock; ++l) {
+        const double next = twoCos2x[l] * cur[l] - prev[l];
+        prev[l] = cur[l];
+        cur[l] = next;
+        sum[l] += w * next;
+      }
+    }
+    for (std::size_t l = 0; l < n; ++l) {
+      const std::int64_t since = firstSince + static_cast<std::int64_t>(i + l) * kTicksPerSecond;
+      const double edge = static_cast<double>(std::min(since, endSteps - startSteps - since));
+      double v = sum[l];
+      if (edge < fadeSteps) v *= 0.5 - 0.5 * std::cos(kPi * std::max(edge, 0.0) / fadeSteps);
+      out[i + l] += static_cast<float>(v);
+    }
+    phase = (phase + static_cast<std::int64_t>(n) * phaseStep) % kSteps;
   }
 }
 

@@ -38,7 +38,7 @@ namespace {
 constexpr int kDeviceBufferSamples = 512;
 constexpr std::int64_t kTargetQueuedSamples = 2048;
 // The share of the queue's error that moves each deadline.
-constexpr double kQueueGain = 0.05;
+constexpr double kQueueGain = 0.15;
 // The device's rate is measured over spans of at least this long.
 constexpr std::chrono::seconds kRateSpan(2);
 
