@@ -40,33 +40,33 @@ namespace yule {
   X(putByte, 45)                                                                         \
   /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
   X(snowFlake, 537)                                                                      \
-  /* Effects: the interpreted arithmetic of the reveal, the closing frame and the band  */ \
-  /* sweep, in single-precision reals; their puts, fills and snow frames cost their own. */ \
-  /* The reveal's set-up (record, rectangle, box, steps and strip thicknesses).         */ \
+  /* Effects (anim/): the interpreted arithmetic of the reveal, the closing frame and */ \
+  /* the band sweep in single-precision reals, a few ms a step on the reference       */ \
+  /* machine; their puts, fills and snow frames cost their own.                     */ \
+  /* The reveal's set-up: record, rectangle, box, steps and strip thicknesses. */        \
   X(revealSetUp, 200000)                                                                 \
   /* One step of the reveal: the loop and the snow test. */                              \
   X(revealStep, 20000)                                                                   \
-  /* One edge of a step: the strip's corner and size, the window edge, the edge moved. */ \
-  X(revealEdge, 60000)                                                                   \
-  /* The tests of one strip against the sprite's edges. */                           \
-  X(revealStripTests, 30000)                                                             \
+  /* One edge of a step: the strip's corner and size, window edge, edge moved. */        \
+  X(revealEdge, 50000)                                                                   \
+  /* The tests of one strip against the sprite's edges. */                               \
+  X(revealStripTests, 25000)                                                             \
   /* The reveal's finish: the choice of finish and its puts' arguments. */               \
   X(revealFinish, 30000)                                                                 \
   /* The closing frame's set-up: the open area and the four steps. */                    \
   X(closeSetUp, 150000)                                                                  \
   /* One band of a step: its corners rounded and the edge moved. */                      \
-  X(closeBand, 100000)                                                                   \
+  X(closeBand, 140000)                                                                   \
   /* The rest of a step: the snow window and the tests of the animation. */              \
-  X(closeStep, 120000)                                                                   \
+  X(closeStep, 180000)                                                                   \
   /* The closing frame's last four fills' corners. */                                    \
   X(closeFinish, 100000)                                                                 \
   /* One band's start in the sweep's set-up. */                                          \
-  X(sweepSetUpBand, 20000)                                                               \
-  /* One band in one frame of the sweep: the window moved and the tests; a window drawn: */ \
-  /* its column and skip, and the call of the put. With these the sweep of a full        */ \
-  /* picture takes about 2.8 s, most of it in its 1,600 small puts.                      */ \
+  X(sweepSetUpBand, 5000)                                                                \
+  /* One band in one frame of the sweep: the window moved and the tests. */              \
   X(sweepBand, 3000)                                                                     \
-  X(sweepWindow, 3000)                                                                   \
+  /* A window drawn: its column and skip. */                                             \
+  X(sweepWindow, 1500)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
   X(sweepFinish, 10000)                                                                   \
   /* The music player: reading a note or a pause and queueing its entries (the number, */ \
