@@ -11,12 +11,4 @@ void resetGraphics() {
   graphics() = GraphicsState{};
 }
 
-SpriteTable& spriteTable() {
-  return graphics().spriteTable;
-}
-
-SnowState& snowState() {
-  return graphics().snow;
-}
-
 }  // namespace yule

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/globals.h"
+#include "gfx/engine_state.h"
 #include "platform/machine.h"
 
 namespace yule {
@@ -45,6 +46,10 @@ void storeBytes(const std::uint8_t* bytes, std::size_t count, std::int32_t desti
 }
 
 }  // namespace
+
+SpriteTable& spriteTable() {
+  return graphics().spriteTable;
+}
 
 std::int16_t openErrorCode(int error) {
   switch (error) {

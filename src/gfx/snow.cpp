@@ -1,6 +1,7 @@
 #include "gfx/snow.h"
 
 #include "flow/globals.h"
+#include "gfx/engine_state.h"
 #include "platform/machine.h"
 
 namespace yule {
@@ -92,6 +93,10 @@ void runFrame(SnowState& s, std::uint8_t* screen) {
 }
 
 }  // namespace
+
+SnowState& snowState() {
+  return graphics().snow;
+}
 
 void SNOWINIT(const std::int16_t& flakes) {
   SnowState& s = snowState();

@@ -135,6 +135,7 @@ bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std:
     rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
   png_read_image(png, rows.data());
   image.palette.clear();
+  image.greyBits = type == PNG_COLOR_TYPE_GRAY ? (depth > 8 ? 8 : depth) : 0;
   if (type == PNG_COLOR_TYPE_PALETTE) {
     png_colorp pal = nullptr;
     int count = 0;

@@ -14,6 +14,7 @@ struct IndexedImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;    // one palette index a pixel, rows top to bottom
   std::vector<std::uint32_t> palette;  // 0xRRGGBB
+  int greyBits = 0;  // a grey PNG's bits a level as read (1, 2, 4 or 8; 16 is cut to 8); 0 else
 };
 
 // Writes `image` as an 8-bit palette PNG. Writes to a temporary file and renames it, so no
@@ -22,7 +23,8 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
                      std::string& error);
 
 // Reads a palette PNG, keeping its indices. Grey PNGs are read with their grey levels as
-// indices. Returns false with `error` set (naming the problem) on failure.
+// indices (0 to 2^greyBits - 1) and no palette. Returns false with `error` set (naming the problem)
+// on failure.
 bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error);
 
 // The screen as a 320 x 200 image whose indices are the colour numbers 0 to 3.
