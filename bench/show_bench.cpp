@@ -21,7 +21,7 @@
 #include "platform/program_end.h"
 #include "scenes/script.h"
 #include "scenes/show_observer.h"
-#include "support/test_pictures.h"
+#include "pictures/test_pictures.h"
 
 namespace yule {
 namespace {

@@ -92,8 +92,8 @@ struct Globals {
   std::int16_t& keyCode() { return loadStatus; }
   // The one-line editor: the row, the column of the next character and the start column.
   std::int16_t editRow = 0, editCol = 0, editStartCol = 0;
-  std::int16_t editMode = 0;  // true while a name is typed, false while waiting for Space/Esc
-  std::string editText;       // the name typed so far, at most 10 characters
+  std::int16_t editMode = 0;    // true while a name is typed, false while waiting for Space/Esc
+  std::string editText;         // the name typed so far, at most 10 characters
   std::int16_t cursorChar = 0;  // 95 ("_") or 32 (a space)
   std::int16_t quitCard = 0;    // true once Esc was pressed on the instruction screen
   // One strip of the screen as captured: width in bits, rows, then 200 bytes.

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/test_pictures.h"
+#include "pictures/test_pictures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "support/test_pictures.h"
+#include "pictures/test_pictures.h"
 
 #include <fstream>
 #include <system_error>
