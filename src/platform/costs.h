@@ -68,7 +68,7 @@ namespace yule {
   /* A window drawn: its column and skip. */                                             \
   X(sweepWindow, 1500)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
-  X(sweepFinish, 10000)                                                                   \
+  X(sweepFinish, 10000)                                                                  \
   /* The music player: reading a note or a pause and queueing its entries (the number, */ \
   /* the division for its length, the queue); reading any other command; one look at   */ \
   /* the speaker queue while waiting for room in it or for its end.                    */ \
