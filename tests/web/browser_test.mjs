@@ -255,6 +255,23 @@ await check('square tones reach the output', async () => {
   assert(heard >= 3, `no square tones at the output (${seen.slice(-5).join('; ')})`);
 });
 
+await check('the sound button silences the output and brings it back', async () => {
+  const peak = () => main.evaluate(() => {
+    const buf = new Float32Array(window.testAnalyser.fftSize);
+    window.testAnalyser.getFloatTimeDomainData(buf);
+    return Math.max(...buf.map(Math.abs));
+  });
+  await main.click('#sound');
+  assert((await main.textContent('#sound')) === 'Sound on', 'the button did not change');
+  await sleep(150);
+  for (let i = 0; i < 5; ++i, await sleep(60)) {
+    const p = await peak();
+    assert(p < 0.001, `still sounding at ${p.toFixed(3)} with the sound off`);
+  }
+  await main.click('#sound');
+  await until('the sound again', async () => (await peak()) > 0.05, 4000, 50);
+});
+
 await check("the opening scene's last screen is the native program's", async () => {
   const rgba = await until('the end of the opening', () => sceneImage(main, 'opening'), 60000, 250);
   const n = differingPixels(opening, rgba);
@@ -280,7 +297,9 @@ await check('the menu and the card maker, with real key presses, print the card'
   await main.keyboard.press(' ');
   await until('the cursor of the first name', async () => cursorAt(await canvasCells(main), 15, 27),
               10000, 50);
-  await main.keyboard.type('Anna', { delay: 40 });
+  await main.keyboard.type('Annx', { delay: 40 });
+  await main.keyboard.press('Backspace');
+  await main.keyboard.type('a', { delay: 40 });
   await main.keyboard.press('Enter');
   await until('the cursor of the second name', async () => cursorAt(await canvasCells(main), 24, 29),
               10000, 50);

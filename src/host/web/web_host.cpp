@@ -21,8 +21,8 @@ EM_JS(void, yule_reset_audio, (), { yule.resetAudio(); });
 EM_JS(int, yule_take_restart, (), { return yule.takeRestart() ? 1 : 0; });
 EM_JS(int, yule_keys_to_program, (), { return yule.keysToProgram() ? 1 : 0; });
 EM_JS(void, yule_toggle_fullscreen, (), { yule.toggleFullscreen(); });
-EM_JS(void, yule_pace_stats, (double virtualSeconds, double offset, double maxLate, int anchors,
-                               int tones, int late),
+EM_JS(void, yule_pace_stats,
+      (double virtualSeconds, double offset, double maxLate, int anchors, int tones, int late),
       { yule.paceStats(virtualSeconds, offset, maxLate, anchors, tones, late); });
 
 namespace {
@@ -35,6 +35,8 @@ constexpr VTime kHorizon = kTicksPerSecond / 10;
 // Further behind than this (the tab was hidden, the machine was busy), pacing starts afresh
 // from here instead of racing to catch up.
 constexpr double kFarBehindSeconds = 0.25;
+// A sync point never sleeps longer than this, whatever the clock says.
+constexpr double kLongestSleepMs = 100;
 
 double seconds(VTime t) {
   return static_cast<double>(t / kTicksPerSecond) +
@@ -203,7 +205,7 @@ void WebHost::pace(VTime now) {
                     static_cast<int>(stats_.tonesScheduled), static_cast<int>(stats_.tonesLate));
   }
   // Always give the page its turn, even when behind: that is when it draws and takes keys.
-  const double waitMs = -late * 1000.0;
+  const double waitMs = std::min(-late * 1000.0, kLongestSleepMs);
   emscripten_sleep(waitMs > 0 ? static_cast<unsigned>(waitMs) : 0);
 }
 

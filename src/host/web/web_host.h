@@ -20,8 +20,8 @@ struct RestartRequested {};
 // What the pacing has seen, for the page's figures.
 struct WebPaceStats {
   long syncs = 0;
-  long anchors = 0;            // times the clock mapping was set anew (clock changed, far behind)
-  double maxLateSeconds = 0;   // most that a sync point came after its time on the clock
+  long anchors = 0;              // times the clock mapping was set anew (clock changed, far behind)
+  double maxLateSeconds = 0;     // most that a sync point came after its time on the clock
   double lastOffsetSeconds = 0;  // clock minus the virtual time's place on it, at the last sync
   long tonesScheduled = 0;
   long tonesLate = 0;  // tones whose start had passed when they were scheduled
