@@ -13,7 +13,8 @@ constexpr VTime kUnit = kTicksPerSpeakerUnit;
 
 float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
   float m = 0.0f;
-  for (std::int64_t i = from; i < to; ++i) m = std::max(m, std::fabs(s[i]));
+  for (std::int64_t i = from; i < to; ++i)
+    m = std::max(m, std::fabs(s[i]));
   return m;
 }
 
@@ -53,7 +54,8 @@ TEST(SpeakerTest, RenderingInPiecesGivesTheSameSamples) {
   const VTime end = whole.queueEnd() + 1000;
   std::vector<float> a, b;
   whole.render(end, a);
-  for (VTime t = 0; t < end; t += 123'457) pieces.render(t, b);
+  for (VTime t = 0; t < end; t += 123'457)
+    pieces.render(t, b);
   pieces.render(end, b);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(a, b);
@@ -63,7 +65,8 @@ TEST(SpeakerTest, RenderingInPiecesGivesTheSameSamples) {
 
 TEST(SpeakerTest, QueueCountsWhatWaitsBehindTheSoundingEntry) {
   Speaker speaker;
-  for (int i = 0; i < Speaker::kQueueRoom + 1; ++i) speaker.append(440, 10, 0);
+  for (int i = 0; i < Speaker::kQueueRoom + 1; ++i)
+    speaker.append(440, 10, 0);
   EXPECT_EQ(speaker.waiting(0), Speaker::kQueueRoom);
   EXPECT_EQ(speaker.roomAt(0), 10 * kUnit);  // when the head ends
   EXPECT_EQ(speaker.waiting(10 * kUnit), Speaker::kQueueRoom - 1);
