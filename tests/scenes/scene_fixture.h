@@ -2,6 +2,8 @@
 // Runs scenes on the test pictures from a fresh program, watching their script steps.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,16 +17,38 @@
 
 namespace yule::testing {
 
-// The test pictures, written once per test run.
+// A folder of this test process's own under the temporary folder, removed when it ends (the
+// tests run in several processes at once).
+class ProcessTempDir {
+ public:
+  explicit ProcessTempDir(const std::string& name)
+      : path_(std::filesystem::path(::testing::TempDir()) /
+              (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ProcessTempDir(const ProcessTempDir&) = delete;
+  ProcessTempDir& operator=(const ProcessTempDir&) = delete;
+  ~ProcessTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The test pictures, written once per test process.
 inline const std::filesystem::path& testPicturesDir() {
-  static const std::filesystem::path dir = [] {
-    const std::filesystem::path d =
-        std::filesystem::path(::testing::TempDir()) / "yulecard-test-pictures";
+  static const ProcessTempDir dir("yulecard-test-pictures");
+  static const bool written = [] {
     std::string error;
-    if (!testpics::writePictures(d, error)) ADD_FAILURE() << error;
-    return d;
+    const bool ok = testpics::writePictures(dir.path(), error);
+    if (!ok) ADD_FAILURE() << error;
+    return ok;
   }();
-  return dir;
+  (void)written;
+  return dir.path();
 }
 
 class SceneTest : public ::testing::Test {

@@ -90,11 +90,18 @@ std::vector<std::string> pngNames(const fs::path& dir) {
   return names;
 }
 
-// Runs the program from its start with `keys` and compares its shots and tones with the golden
-// files named `name` (a folder of PNGs and a text file).
-void checkRun(const std::string& name, const std::string& keys) {
-  const fs::path shotsDir = fs::path(::testing::TempDir()) / ("yulecard-golden-" + name);
-  fs::remove_all(shotsDir);
+// One run of the program from its start with a key script: its scene shots (in a folder of
+// its own) and its tone entries.
+struct ShowRun {
+  explicit ShowRun(const std::string& name) : temp("yulecard-run-" + name) {}
+  testing::ProcessTempDir temp;
+  fs::path shots() const { return temp.path() / "shots"; }
+  std::string tones;
+  bool ended = false;  // ended as the menu's "E" ends it
+  std::string shotError;
+};
+
+void runWithKeys(const std::string& keys, ShowRun& run) {
   MachineConfig config;
   config.picturesDir = testing::testPicturesDir();
   resetProgram(config);
@@ -103,58 +110,77 @@ void checkRun(const std::string& name, const std::string& keys) {
   ASSERT_TRUE(Keyboard::parseScript(keys, script, error)) << error;
   pc().keyboard().setScript(std::move(script), true);
 
-  ShowRecorder recorder(shotsDir);
+  ShowRecorder recorder(run.shots());
   setShowObserver(&recorder);
-  bool ended = false;
   try {
     runProgram();
   } catch (const ProgramEnd& end) {
-    ended = end.exitCode == 0;
+    run.ended = end.exitCode == 0;
   }
   setShowObserver(nullptr);
-  ASSERT_TRUE(ended);
-  ASSERT_EQ(recorder.shots().error(), "");
-  const std::string tones = recorder.tones();
+  run.shotError = recorder.shots().error();
+  run.tones = recorder.tones();
+}
+
+// The number of pixels of the two PNGs that differ inside the rectangle (all when none).
+int pixelsDiffering(const fs::path& a, const fs::path& b, int x1 = 0, int y1 = 0, int x2 = 319,
+                    int y2 = 199) {
+  IndexedImage got, want;
+  std::string error;
+  EXPECT_TRUE(readIndexedPng(a, got, error)) << error;
+  EXPECT_TRUE(readIndexedPng(b, want, error)) << error;
+  if (got.width != want.width || got.height != want.height) return got.width * got.height;
+  EXPECT_EQ(got.palette, want.palette) << a;
+  int n = 0;
+  for (int y = y1; y <= y2 && y < got.height; ++y) {
+    for (int x = x1; x <= x2 && x < got.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * got.width + x;
+      n += got.pixels[i] != want.pixels[i];
+    }
+  }
+  return n;
+}
+
+// Runs the program with `keys` and compares its shots and tones with the golden files named
+// `name`: the folder tests/golden/NAME of PNGs and tests/golden/NAME-tones.txt.
+void checkRun(const std::string& name, const std::string& keys) {
+  ShowRun run(name);
+  runWithKeys(keys, run);
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(run.shotError, "");
 
   const fs::path goldenShots = kGoldenDir / name;
   const fs::path goldenTones = kGoldenDir / (name + "-tones.txt");
   if (updatingGolden()) {
     fs::remove_all(goldenShots);
     fs::create_directories(goldenShots);
-    for (const std::string& shot : pngNames(shotsDir)) {
-      fs::copy_file(shotsDir / shot, goldenShots / shot);
+    for (const std::string& shot : pngNames(run.shots())) {
+      fs::copy_file(run.shots() / shot, goldenShots / shot);
     }
-    writeFile(goldenTones, tones);
+    writeFile(goldenTones, run.tones);
     std::printf("Golden files of run %s written to %s\n", name.c_str(), kGoldenDir.c_str());
     return;
   }
 
-  const fs::path actual = fs::path(YULE_BINARY_DIR) / "golden-actual" / name;
-  fs::remove_all(actual);
   bool differs = false;
-  ASSERT_EQ(pngNames(shotsDir), pngNames(goldenShots)) << "the run's scenes differ";
-  for (const std::string& shot : pngNames(shotsDir)) {
-    IndexedImage got, want;
-    ASSERT_TRUE(readIndexedPng(shotsDir / shot, got, error)) << error;
-    ASSERT_TRUE(readIndexedPng(goldenShots / shot, want, error)) << error;
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    int pixels = 0;
-    for (std::size_t i = 0; i < got.pixels.size(); ++i)
-      pixels += got.pixels[i] != want.pixels[i];
+  ASSERT_EQ(pngNames(run.shots()), pngNames(goldenShots)) << "the run's scenes differ";
+  for (const std::string& shot : pngNames(run.shots())) {
+    const int pixels = pixelsDiffering(run.shots() / shot, goldenShots / shot);
     EXPECT_EQ(pixels, 0) << shot << ": " << pixels << " pixels differ";
-    EXPECT_EQ(got.palette, want.palette) << shot;
-    if (pixels != 0) differs = true;
+    differs = differs || pixels != 0;
   }
   const std::string wantTones = readFile(goldenTones);
-  EXPECT_EQ(tones, wantTones) << "the tone entries differ from " << goldenTones;
-  if (tones != wantTones) differs = true;
+  EXPECT_EQ(run.tones, wantTones) << "the tone entries differ from " << goldenTones;
+  differs = differs || run.tones != wantTones;
   if (differs) {
-    fs::create_directories(actual);
-    for (const std::string& shot : pngNames(shotsDir))
-      fs::copy_file(shotsDir / shot, actual / shot);
-    writeFile(actual.parent_path() / (name + "-tones.txt"), tones);
-    ADD_FAILURE() << "This run's files are in " << actual.parent_path()
+    const fs::path actual = fs::path(YULE_BINARY_DIR) / "golden-actual";
+    fs::remove_all(actual / name);
+    fs::create_directories(actual / name);
+    for (const std::string& shot : pngNames(run.shots())) {
+      fs::copy_file(run.shots() / shot, actual / name / shot);
+    }
+    writeFile(actual / (name + "-tones.txt"), run.tones);
+    ADD_FAILURE() << "This run's files are in " << actual
                   << "; if the change is meant, run scripts/update-golden.sh";
   }
 }
@@ -162,6 +188,22 @@ void checkRun(const std::string& name, const std::string& keys) {
 // The opening, the menu's "1" and the whole show, then "E" at the menu.
 TEST(ShowGolden, OneShow) {
   checkRun("show", "1E");
+}
+
+// Choosing the card first and leaving it runs the same show: the same tones, and the same
+// pictures inside the picture area (the card maker's exit redraws the screen's edges with the
+// menu picture's border pieces, which no scene of the show draws over).
+TEST(ShowGolden, CardFirstThenTheSameShow) {
+  if (updatingGolden()) GTEST_SKIP() << "compares with the golden files of ShowGolden.OneShow";
+  ShowRun run("card-first");
+  runWithKeys("2{Esc}1E", run);
+  ASSERT_TRUE(run.ended);
+  const fs::path golden = kGoldenDir / "show";
+  ASSERT_EQ(pngNames(run.shots()), pngNames(golden));
+  for (const std::string& shot : pngNames(run.shots())) {
+    EXPECT_EQ(pixelsDiffering(run.shots() / shot, golden / shot, 12, 11, 307, 188), 0) << shot;
+  }
+  EXPECT_EQ(run.tones, readFile(kGoldenDir / "show-tones.txt"));
 }
 
 }  // namespace
