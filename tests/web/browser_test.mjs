@@ -280,19 +280,17 @@ await check("the opening scene's last screen is the native program's", async () 
 const startedMs = Date.now() - t0;
 
 await check('the menu and the card maker, with real key presses, print the card', async () => {
-  // The menu is waiting once its picture has stopped changing.
-  let frames = -1;
-  await until('the menu', async () => {
-    const f = (await figures(main)).frames;
-    const still = f === frames;
-    frames = f;
-    return still;
-  }, 20000, 1000);
-  await main.keyboard.press('2');
-  await until('the instruction screen', async () => {
+  // "2" until the instruction screen shows: a press before the menu waits is thrown away by the
+  // menu, and one after it by the card maker, which looks only for Space and Esc there.
+  const instructions = async () => {
     const c = await canvasCells(main);
     return blank(c, 0, 40) && !blank(c, 136, 144) && blank(c, 64, 120) && blank(c, 144, 200);
-  }, 20000, 100);
+  };
+  await until('the instruction screen', async () => {
+    if (await instructions()) return true;
+    await main.keyboard.press('2');
+    return false;
+  }, 30000, 400);
   await sleep(300);
   await main.keyboard.press(' ');
   await until('the cursor of the first name', async () => cursorAt(await canvasCells(main), 15, 27),
@@ -322,7 +320,7 @@ await check('the menu and the card maker, with real key presses, print the card'
     for (let i = 0; i < d.length; i += 4) if (d[i] < 128) ++dark;
     const last = yule.cards[yule.cards.length - 1];
     return { bytes: Array.from(last.bytes), width: img.naturalWidth, height: img.naturalHeight,
-      cssWidth: box.width, cssHeight: box.height, dark: dark / (d.length / 4),
+      cssWidth: box.width, cssHeight: box.height, dark,
       png: Array.from(last.png.subarray(0, 80)),
       prn: document.getElementById('downloadprn').href,
       pngHref: document.getElementById('downloadpng').href };
@@ -334,7 +332,17 @@ await check('the menu and the card maker, with real key presses, print the card'
   assert(Math.abs(card.cssWidth - 640) < 1 && Math.abs(card.cssHeight - 853.3) < 1,
          `the card is shown at ${card.cssWidth} x ${card.cssHeight}`);
   assert(card.width === 1200 && card.height === 1600, `card image ${card.width} x ${card.height}`);
-  assert(card.dark > 0.05 && card.dark < 0.95, `the card is ${(100 * card.dark).toFixed(0)}% dark`);
+  // Each dot of the stream darkens about its cell of 3 x 2.5 pixels at 180 dpi (more where it
+  // stands alone: the dot is a little larger than its cell).
+  let dots = 0;
+  for (let i = 0; i + 4 <= bytes.length; ++i) {
+    if (bytes[i] !== 27 || bytes[i + 1] !== 75) continue;
+    const n = bytes[i + 2] + 256 * bytes[i + 3];
+    for (const v of bytes.subarray(i + 4, i + 4 + n)) for (let b = v; b; b &= b - 1) ++dots;
+    i += 3 + n;
+  }
+  assert(card.dark >= 5 * dots && card.dark <= 12 * dots,
+         `${card.dark} dark pixels for ${dots} dots`);
   const png = Buffer.from(card.png);
   assert(png.indexOf('pHYs') > 0 && png.readUInt32BE(png.indexOf('pHYs') + 4) === 7087,
          'the PNG does not say its resolution');
