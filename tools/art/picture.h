@@ -28,6 +28,12 @@ struct Picture {
   const Sprite& operator[](int n) const { return sprites.at(std::size_t(n) - 1); }
 };
 
+// Screens that one picture's pieces are drawn over, shared with the picture that leaves them:
+// the village square that ends the scene of picture 2 (picture 3's first pieces stand on it).
+Canvas villageSquare();
+// The decorated room that ends the scene of picture 4 (picture 5's first pieces are drawn in it).
+Canvas decoratedRoom();
+
 Picture drawPicture1(const Stamps& stamps);
 Picture drawPicture2(const Stamps& stamps);
 Picture drawPicture3(const Stamps& stamps);

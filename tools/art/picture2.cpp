@@ -242,6 +242,13 @@ void drawSign(Canvas& c, int phase) {
 
 }  // namespace
 
+Canvas villageSquare() {
+  Canvas square(320, 200, kBlack);
+  drawSquare(square);
+  blackRing(square);
+  return square;
+}
+
 Picture drawPicture2(const Stamps& st) {
   Picture pic{"ZEVA2.QPC", {}};
 
@@ -273,10 +280,7 @@ Picture drawPicture2(const Stamps& st) {
     pic.cut(6 + s, v, 15, 24, 19, 28, "sleigh across the moon, stride " + std::to_string(s + 1));
   }
 
-  Canvas square(320, 200, kBlack);
-  drawSquare(square);
-  blackRing(square);
-  pic.cut(9, square, 3, 12, 74, 177, "the village square");
+  pic.cut(9, villageSquare(), 3, 12, 74, 177, "the village square");
 
   Canvas signA = full, signB = full;
   drawSign(signA, 0);
