@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "host/web/web_keys.h"
 #include "platform/machine.h"
 
 namespace yule {
@@ -91,47 +91,19 @@ void WebHost::presentNow(const ScreenBuffer& screen, const Palette& palette) {
 void WebHost::audio(const float*, std::size_t) {}
 
 bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat) {
-  const std::string k = key;
-  if (k == "F11" || (k == "Enter" && alt)) {
-    if (!repeat) yule_toggle_fullscreen();
-    return true;
-  }
-  if (ctrl && (k == "Pause" || k == "ScrollLock" || k == "c" || k == "C" || k == "Cancel")) {
-    breakPressed_ = true;
-    return true;
-  }
-  if (meta) return false;  // the browser's and the system's own shortcuts
-  auto extended = [this](std::uint8_t code) {
-    keys_.push_back(Keyboard::Key{'\0', static_cast<char>(code)});
-  };
-  // A printable character (AltGr gives ctrl and alt together).
-  if (k.size() == 1 && k[0] >= 32 && k[0] <= 126 && (!ctrl || alt)) {
-    keys_.push_back(Keyboard::Key(1, k[0]));
-    return true;
-  }
-  if (ctrl || alt) return false;
-  if (k == "Enter") {
-    keys_.push_back("\r");
-  } else if (k == "Escape") {
-    keys_.push_back("\x1b");
-  } else if (k == "Backspace") {
-    keys_.push_back("\b");
-  } else if (k == "Tab") {
-    keys_.push_back("\t");
-  } else if (k == "ArrowUp") {
-    extended(scan::kUp);
-  } else if (k == "ArrowDown") {
-    extended(scan::kDown);
-  } else if (k == "ArrowLeft") {
-    extended(scan::kLeft);
-  } else if (k == "ArrowRight") {
-    extended(scan::kRight);
-  } else if (k.size() >= 2 && k.size() <= 3 && k[0] == 'F' && k[1] >= '1' && k[1] <= '9') {
-    const int n = std::atoi(k.c_str() + 1);
-    if (n < 1 || n > 10) return false;
-    extended(static_cast<std::uint8_t>(scan::kF1 + n - 1));
-  } else {
-    return false;
+  const WebKey k = mapWebKey(key, ctrl, alt, meta);
+  switch (k.kind) {
+    case WebKey::Kind::kIgnored:
+      return false;
+    case WebKey::Kind::kKey:
+      keys_.push_back(k.key);
+      break;
+    case WebKey::Kind::kBreak:
+      breakPressed_ = true;
+      break;
+    case WebKey::Kind::kFullscreen:
+      if (!repeat) yule_toggle_fullscreen();
+      break;
   }
   return true;
 }
