@@ -90,5 +90,39 @@ TEST(SpeakerTest, CutOffEndsTheSoundingEntryAndDropsTheRest) {
   EXPECT_EQ(peak(s, sampleAt(at), static_cast<std::int64_t>(s.size())), 0.0f);
 }
 
+// A host that sounds the entries itself hears each one as it is queued, even one that starts and
+// ends before the next render, with the span the timeline gives it.
+TEST(SpeakerTest, ListenerHearsEveryEntryAndTheCutOff) {
+  struct Log final : SpeakerListener {
+    std::vector<SpeakerEntry> entries;
+    std::vector<VTime> cuts;
+    void queued(const SpeakerEntry& e) override { entries.push_back(e); }
+    void cutOff(VTime at) override { cuts.push_back(at); }
+  } log;
+  Speaker speaker;
+  speaker.setListener(&log);
+  speaker.append(440, 1, 0);
+  speaker.append(0, 2, 0);
+  speaker.append(880, 0, 100 * kUnit);  // after an idle spell, and at least one unit long
+  std::vector<float> s;
+  speaker.render(200 * kUnit, s);  // all three rendered in full and forgotten
+  speaker.append(220, 50, 200 * kUnit);
+  speaker.cutOff(210 * kUnit);
+  ASSERT_EQ(log.entries.size(), 4u);
+  EXPECT_EQ(log.entries[0].start, 0);
+  EXPECT_EQ(log.entries[0].end, kUnit);
+  EXPECT_EQ(log.entries[0].hz, 440);
+  EXPECT_EQ(log.entries[1].start, kUnit);
+  EXPECT_EQ(log.entries[1].hz, 0);
+  EXPECT_EQ(log.entries[2].start, 100 * kUnit);
+  EXPECT_EQ(log.entries[2].end, 101 * kUnit);
+  EXPECT_EQ(log.entries[3].start, 200 * kUnit);
+  EXPECT_EQ(log.cuts, std::vector<VTime>{210 * kUnit});
+
+  speaker.reset();  // a reset machine has no listener
+  speaker.append(440, 1, 0);
+  EXPECT_EQ(log.entries.size(), 4u);
+}
+
 }  // namespace
 }  // namespace yule
