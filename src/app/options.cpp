@@ -33,6 +33,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "When the program ends, write the screen as a 320x200 palette PNG");
   app.add_option("--scene-shots", options.sceneShots,
                  "Each time a scene ends, write the screen to DIR/NNN-NAME.png");
+  app.add_option("--contact-sheet", options.contactSheet,
+                 "When the program ends, write FILE.png: the screen at the end of each scene and "
+                 "at moments inside it, and every screen that stood still between scenes, "
+                 "captioned, at 4:3");
   app.add_option("--pictures", options.pictures, "Folder that holds the picture files")
       ->check(CLI::ExistingDirectory);
   auto* speedOpt = app.add_option("--speed", options.speed,

@@ -11,7 +11,8 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keys;  // the key script, as given
   std::filesystem::path screenshot;
-  std::filesystem::path sceneShots;  // where the screen goes after each scene, or empty
+  std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
+  std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
   std::filesystem::path pictures;
   double speed = 1.0;
   std::string machine = "pc";

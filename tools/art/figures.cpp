@@ -14,7 +14,8 @@ Pts rotated(const std::vector<std::pair<double, double>>& pts, double ox, double
   Pts out;
   const double ca = std::cos(a), sa = std::sin(a);
   for (const auto& [x, y] : pts)
-    out.emplace_back(int(std::lround(ox + x * ca - y * sa)), int(std::lround(oy + x * sa + y * ca)));
+    out.emplace_back(int(std::lround(ox + x * ca - y * sa)),
+                     int(std::lround(oy + x * sa + y * ca)));
   return out;
 }
 
@@ -40,12 +41,15 @@ void drawCaroller(Canvas& out, const Caroller& w) {
   c.fill(X(w.cx - r), feet - 2, X(w.cx - 1), feet, kBlack);
   c.fill(X(w.cx + 1), feet - 2, X(w.cx + r), feet, kBlack);
   // Coat: an A-line with a trim at the hem and buttons.
-  c.polygon({{X(w.cx - shoulder), neck + 1}, {X(w.cx + shoulder), neck + 1},
-             {X(w.cx + flare), hem}, {X(w.cx - flare), hem}},
+  c.polygon({{X(w.cx - shoulder), neck + 1},
+             {X(w.cx + shoulder), neck + 1},
+             {X(w.cx + flare), hem},
+             {X(w.cx - flare), hem}},
             w.coat);
   c.hline(X(w.cx - flare), X(w.cx + flare), hem, w.trim);
   c.hline(X(w.cx - flare + 1), X(w.cx + flare - 1), hem - 1, w.trim);
-  for (int y = neck + 5; y < hem - 3; y += 5) c.set(X(w.cx), y, w.trim);
+  for (int y = neck + 5; y < hem - 3; y += 5)
+    c.set(X(w.cx), y, w.trim);
   // Scarf.
   c.fill(X(hx - r), neck, X(hx + r), neck + 2, w.trim == kWhite ? kCyan : kWhite);
   c.fill(X(hx + r - 2), neck + 2, X(hx + r - 1), neck + 7, w.trim == kWhite ? kCyan : kWhite);
@@ -75,8 +79,10 @@ void drawCaroller(Canvas& out, const Caroller& w) {
       break;
     case Hat::kBobble: {
       const std::uint8_t coat = w.coat, trim = w.trim;
-      c.polygon({{X(hx - r - 1), headCy - r / 2}, {X(hx + r + 1), headCy - r / 2},
-                 {X(hx + 1), headCy - r - hatH}, {X(hx - 1), headCy - r - hatH}},
+      c.polygon({{X(hx - r - 1), headCy - r / 2},
+                 {X(hx + r + 1), headCy - r / 2},
+                 {X(hx + 1), headCy - r - hatH},
+                 {X(hx - 1), headCy - r - hatH}},
                 [=](int, int y) { return (y % 3 == 0) ? trim : coat; });
       c.hline(X(hx - r - 1), X(hx + r + 1), headCy - r / 2, w.trim);
       c.disc(X(hx), headCy - r - hatH - 1, 1, kWhite);
@@ -126,8 +132,8 @@ void drawCaroller(Canvas& out, const Caroller& w) {
       c.fill(X(lx - 1), ly + 2, X(lx + 1), ly + 5, kWhite);
       c.hline(X(lx - 3), X(lx + 3), ly + 1, kBlack);
       c.hline(X(lx - 2), X(lx + 2), ly + 7, kBlack);
-      c.thickLine(X(w.cx - side * shoulder), neck + 3, X(w.cx - side * (shoulder - 1)), handY + 2, 1,
-                  sleeve);
+      c.thickLine(X(w.cx - side * shoulder), neck + 3, X(w.cx - side * (shoulder - 1)), handY + 2,
+                  1, sleeve);
       break;
     }
     case Holding::kNothing:
@@ -143,13 +149,15 @@ void drawBell(Canvas& c, int px, int py, int rope, double angle, int size) {
   const double s = size / 2.0;
   // The bell in its own frame: hanging straight down from the pivot at (0, 0).
   std::vector<std::pair<double, double>> body = {
-      {-s * 0.35, rope},          {s * 0.35, rope},           {s * 0.55, rope + s * 0.5},
-      {s * 0.62, rope + s * 1.1}, {s * 1.0, rope + s * 1.55}, {s * 1.0, rope + s * 1.75},
-      {-s * 1.0, rope + s * 1.75}, {-s * 1.0, rope + s * 1.55}, {-s * 0.62, rope + s * 1.1},
-      {-s * 0.55, rope + s * 0.5}};
-  std::vector<std::pair<double, double>> shine = {
-      {-s * 0.30, rope + s * 0.3}, {-s * 0.15, rope + s * 0.3}, {-s * 0.3, rope + s * 1.3},
-      {-s * 0.55, rope + s * 1.3}};
+      {-s * 0.35, rope},           {s * 0.35, rope},
+      {s * 0.55, rope + s * 0.5},  {s * 0.62, rope + s * 1.1},
+      {s * 1.0, rope + s * 1.55},  {s * 1.0, rope + s * 1.75},
+      {-s * 1.0, rope + s * 1.75}, {-s * 1.0, rope + s * 1.55},
+      {-s * 0.62, rope + s * 1.1}, {-s * 0.55, rope + s * 0.5}};
+  std::vector<std::pair<double, double>> shine = {{-s * 0.30, rope + s * 0.3},
+                                                  {-s * 0.15, rope + s * 0.3},
+                                                  {-s * 0.3, rope + s * 1.3},
+                                                  {-s * 0.55, rope + s * 1.3}};
   const Pts ropePts = rotated({{0, 0}, {0, rope}}, px, py, -angle);
   c.line(ropePts[0].first, ropePts[0].second, ropePts[1].first, ropePts[1].second, kRed);
   const Pts b = rotated(body, px, py, -angle);
@@ -185,7 +193,8 @@ void hollyLeaf(Canvas& c, int x, int y, int len, double angle) {
   }
   Pts pts;
   for (const auto& [lx, ly] : leaf)
-    pts.emplace_back(int(std::lround(x + lx * ca - ly * sa)), int(std::lround(y + lx * sa + ly * ca)));
+    pts.emplace_back(int(std::lround(x + lx * ca - ly * sa)),
+                     int(std::lround(y + lx * sa + ly * ca)));
   c.polygon(pts, kCyan);
   c.polyline(pts, kBlack);
   c.line(int(std::lround(x - len * 0.45 * ca)), int(std::lround(y - len * 0.45 * sa)),
@@ -249,7 +258,9 @@ void drawSanta(Canvas& out, int cx, int feet, SantaPose pose, bool facingLeft, b
     c.ellipse(X(backX + d), F - 70 + lift, 4, 2, kWhite);
   }
   // Coat with its round belly, fur hem, belt.
-  c.polygon({{X(cx - 10), F - 58 + lift}, {X(cx + 10), F - 58 + lift}, {X(cx + 15), F - 30},
+  c.polygon({{X(cx - 10), F - 58 + lift},
+             {X(cx + 10), F - 58 + lift},
+             {X(cx + 15), F - 30},
              {X(cx - 15), F - 30}},
             kRed);
   c.ellipse(X(cx + d * 3), F - 42, 15, 13, kRed);
@@ -259,9 +270,7 @@ void drawSanta(Canvas& out, int cx, int feet, SantaPose pose, bool facingLeft, b
   c.frame(X(cx + d * 3), F - 45, X(cx + d * 8), F - 40, kWhite);
   // Arms.
   const int sh = F - 55 + lift;
-  auto mitten = [&](int x, int y) {
-    c.disc(X(x), y, 2, kBlack);
-  };
+  auto mitten = [&](int x, int y) { c.disc(X(x), y, 2, kBlack); };
   switch (pose) {
     case SantaPose::kWave:
       c.thickLine(X(cx + d * 8), sh, X(cx + d * 18), sh - 16, 2, kRed);
@@ -298,13 +307,17 @@ void drawSanta(Canvas& out, int cx, int feet, SantaPose pose, bool facingLeft, b
   const int hx = cx + d * (bend ? 9 : 3), hy = F - 66 + lift + (bend ? 4 : 0);
   c.ellipse(X(hx + d * 1), hy + 7, 9, 9, kWhite);
   c.disc(X(hx), hy, 6, kWhite);
-  c.fill(X(hx + d * 1), hy - 1, X(hx + d * 5), hy + 1, [](int x, int y) { return (x + y) % 5 ? kWhite : kRed; });
+  c.fill(X(hx + d * 1), hy - 1, X(hx + d * 5), hy + 1,
+         [](int x, int y) { return (x + y) % 5 ? kWhite : kRed; });
   c.set(X(hx + d * 3), hy - 2, kBlack);
   c.disc(X(hx + d * 6), hy + 1, 1, kRed);
   c.hline(X(hx + d * 1), X(hx + d * 7), hy + 3, kWhite);
   c.set(X(hx + d * 4), hy + 4, kBlack);
   c.fill(X(hx - 7), hy - 7, X(hx + 7), hy - 5, kWhite);
-  c.polygon({{X(hx - 6), hy - 7}, {X(hx + 6), hy - 7}, {X(hx - d * 4), hy - 14}, {X(hx - d * 11), hy - 9}},
+  c.polygon({{X(hx - 6), hy - 7},
+             {X(hx + 6), hy - 7},
+             {X(hx - d * 4), hy - 14},
+             {X(hx - d * 11), hy - 9}},
             kRed);
   c.disc(X(hx - d * 12), hy - 8, 2, kWhite);
   out.outline(c, -ox, 0, kBlack);
@@ -331,8 +344,10 @@ void drawElf(Canvas& out, int cx, int feet, int stride, bool facingLeft) {
     c.set(X(cx + d * f + d * 4), F - 4, kRed);
   }
   // Tunic with a zig-zag hem, belt.
-  c.polygon({{X(cx - 5), F - 40}, {X(cx + 5), F - 40}, {X(cx + 9), F - 20}, {X(cx - 9), F - 20}}, kCyan);
-  for (int x = -9; x <= 9; x += 3) c.set(X(cx + x), F - 19, kCyan);
+  c.polygon({{X(cx - 5), F - 40}, {X(cx + 5), F - 40}, {X(cx + 9), F - 20}, {X(cx - 9), F - 20}},
+            kCyan);
+  for (int x = -9; x <= 9; x += 3)
+    c.set(X(cx + x), F - 19, kCyan);
   c.hline(X(cx - 7), X(cx + 7), F - 28, kRed);
   // Arm swinging, a bell in the hand.
   const int sw = stride == 1 ? 5 : (stride == 2 ? -5 : 0);

@@ -23,7 +23,8 @@ void streamer(Canvas& c, int x, int y0, int y1, double phase) {
     c.set(cx - 2, y, kWhite);
   }
   const int cx = x + int(std::lround(3 * std::sin((y1 - y0) * 0.12 + phase)));
-  for (int k = 0; k < 4; ++k) c.hline(cx - k, cx + k, y1 - 3 + k, kBlack);
+  for (int k = 0; k < 4; ++k)
+    c.hline(cx - k, cx + k, y1 - 3 + k, kBlack);
 }
 
 void bow(Canvas& c) {
@@ -132,7 +133,8 @@ void churchScene(Canvas& c, double bellSwing, int firePhase) {
   // Tower: a pointed roof, the belfry with its bell, a clock, a long wall.
   const int tx0 = 56, tx1 = 96;
   c.fill(tx0, 26, tx1, 150, dither(kBlack, kCyan, 4));
-  for (int y = 30; y < 150; y += 6) c.hline(tx0 + 1, tx1 - 1, y, kBlack);
+  for (int y = 30; y < 150; y += 6)
+    c.hline(tx0 + 1, tx1 - 1, y, kBlack);
   c.vline(tx0, 26, 150, kCyan);
   c.vline(tx1, 26, 150, kBlack);
   c.polygon({{tx0 - 3, 27}, {76, 12}, {tx1 + 3, 27}}, kWhite);
@@ -143,12 +145,14 @@ void churchScene(Canvas& c, double bellSwing, int firePhase) {
   c.frame(62, 38, 90, 63, kWhite);
   c.ellipseOutline(76, 38, 14, 8, kWhite);
   c.fill(62, 30, 90, 37, [&](int x, int y) {
-    return std::hypot((x - 76) / 14.0, (y - 38) / 8.0) <= 1.05 ? c.get(x, y) : dither(kBlack, kCyan, 4)(x, y);
+    return std::hypot((x - 76) / 14.0, (y - 38) / 8.0) <= 1.05 ? c.get(x, y)
+                                                               : dither(kBlack, kCyan, 4)(x, y);
   });
   c.hline(62, 90, 63, kWhite);
   drawBell(c, 76, 33, 4, bellSwing, 18);
   c.fill(63, 30, 89, 33, [&](int x, int y) {
-    return std::hypot((x - 76) / 13.0, (y - 38) / 8.0) <= 1.0 ? c.get(x, y) : dither(kBlack, kCyan, 4)(x, y);
+    return std::hypot((x - 76) / 13.0, (y - 38) / 8.0) <= 1.0 ? c.get(x, y)
+                                                              : dither(kBlack, kCyan, 4)(x, y);
   });
   c.disc(76, 80, 7, kWhite);
   c.circle(76, 80, 7, kBlack);
@@ -156,7 +160,8 @@ void churchScene(Canvas& c, double bellSwing, int firePhase) {
   c.line(76, 80, 80, 82, kBlack);
   // Nave: a snowy roof, three tall lit windows, a door.
   c.fill(97, 76, 204, 150, dither(kBlack, kCyan, 3));
-  for (int y = 80; y < 150; y += 6) c.hline(97, 204, y, kBlack);
+  for (int y = 80; y < 150; y += 6)
+    c.hline(97, 204, y, kBlack);
   c.polygon({{94, 78}, {150, 50}, {208, 78}}, kWhite);
   c.polygon({{99, 76}, {150, 54}, {202, 76}}, dither(kWhite, kCyan, 4));
   c.hline(94, 208, 78, kRed);
@@ -173,21 +178,24 @@ void churchScene(Canvas& c, double bellSwing, int firePhase) {
   c.frame(100, 128, 112, 150, kWhite);
   // The cottage on the right with the fire in its window.
   c.fill(214, 84, 306, 172, dither(kBlack, kCyan, 3));
-  for (int y = 88; y < 172; y += 5) c.hline(214, 306, y, kBlack);
+  for (int y = 88; y < 172; y += 5)
+    c.hline(214, 306, y, kBlack);
   c.vline(214, 84, 172, kCyan);
   c.polygon({{208, 86}, {262, 52}, {312, 86}}, kWhite);
   c.polygon({{214, 84}, {262, 56}, {306, 84}}, dither(kWhite, kCyan, 4));
   c.hline(208, 306, 86, kRed);
   c.fill(282, 58, 292, 76, kRed);
   c.hline(280, 294, 57, kWhite);
-  for (int k = 0; k < 3; ++k) c.ellipse(286 - k * 6, 50 - k * 7, 3 + k, 2 + k / 2, dither(kBlack, kCyan, 6 - k));
+  for (int k = 0; k < 3; ++k)
+    c.ellipse(286 - k * 6, 50 - k * 7, 3 + k, 2 + k / 2, dither(kBlack, kCyan, 6 - k));
   fireWindow(c, firePhase);
   c.fill(274, 128, 294, 172, kRed);
   c.frame(274, 128, 294, 172, kWhite);
   c.disc(289, 150, 1, kWhite);
   // Snow in front, a fence, a fir.
   snowGround(c, 13, 306, 168, 187);
-  for (int x = 214; x <= 306; x += 6) c.fill(x, 160, x + 1, 170, kWhite);
+  for (int x = 214; x <= 306; x += 6)
+    c.fill(x, 160, x + 1, 170, kWhite);
   c.hline(214, 306, 163, kWhite);
   fir(c, 30, 96, 160, 16);
   fir(c, 200, 118, 160, 9);
@@ -195,14 +203,15 @@ void churchScene(Canvas& c, double bellSwing, int firePhase) {
 
 void churchCarollers(Canvas& c, int round) {
   // round 0: first images (14, 17, 19); 1: second images (15, 18, 20).
-  Caroller lantern{69, 172, 55, kCyan, kWhite, Hat::kHood, Holding::kLantern, round == 1, 0,
-                   round ? 1 : -1, true};
+  Caroller lantern{
+      69,  172, 55, kCyan, kWhite, Hat::kHood, Holding::kLantern, round == 1, 0, round ? 1 : -1,
+      true};
   Caroller kid1{92, 172, 40, kRed, kWhite, Hat::kBobble, Holding::kBook, round == 0, 0, 0, false};
-  Caroller kid2{111, 171, 42, kCyan, kWhite, Hat::kBonnet, Holding::kBook, round == 1, 0, 0,
-                false};
+  Caroller kid2{111, 171, 42, kCyan, kWhite, Hat::kBonnet, Holding::kBook, round == 1, 0, 0, false};
   Caroller mid{143, 172, 53, kRed, kWhite, Hat::kBobble, Holding::kBookHigh, true, 0, 0, false};
-  Caroller tall{182, 172, 57, kCyan, kWhite, Hat::kTopHat, Holding::kBook, round == 0,
-                round ? 2 : -1, 0, false};
+  Caroller tall{
+      182, 172,  57, kCyan, kWhite, Hat::kTopHat, Holding::kBook, round == 0, round ? 2 : -1,
+      0,   false};
   drawCaroller(c, lantern);
   drawCaroller(c, kid1);
   drawCaroller(c, kid2);

@@ -20,9 +20,9 @@ constexpr int kFloor = 176;  // first row of the carpet
 
 // The wallpaper: dotted cyan pinstripes 4 pixels apart; below the dado rail a red panelling.
 std::uint8_t wallpaper(int x, int y) {
-  if (y >= 140 && y <= 141) return y == 140 ? kWhite : kCyan;  // dado rail
+  if (y >= 140 && y <= 141) return y == 140 ? kWhite : kCyan;   // dado rail
   if (y >= 171 && y < kFloor) return y == 171 ? kWhite : kRed;  // skirting board
-  if (y == 89 || y == 97) return (x % 4 < 2) ? kRed : kBlack;  // a frieze with a dark band
+  if (y == 89 || y == 97) return (x % 4 < 2) ? kRed : kBlack;   // a frieze with a dark band
   if (y >= 90 && y <= 96) return kBlack;
   if (y < 140) return (x % 4 == 1 && y % 2 == 0) ? kCyan : kBlack;
   if (y % 6 == 2) return kBlack;
@@ -51,10 +51,12 @@ void roomWindow(Canvas& c, int x0, int x1, bool night) {
   // Snowy roofs outside.
   for (int x = x0; x <= x1; ++x) {
     const int h = y1 - 8 - int(std::lround(4 * std::fabs(std::sin(x * 0.09))));
-    for (int y = h; y <= y1; ++y) c.set(x, y, y == h ? kWhite : dither(kBlack, kCyan, night ? 3 : 6)(x, y));
+    for (int y = h; y <= y1; ++y)
+      c.set(x, y, y == h ? kWhite : dither(kBlack, kCyan, night ? 3 : 6)(x, y));
   }
   if (night) {
-    for (int x = x0 + 6; x < x1; x += 13) c.fill(x, y1 - 5, x + 1, y1 - 4, kRed);
+    for (int x = x0 + 6; x < x1; x += 13)
+      c.fill(x, y1 - 5, x + 1, y1 - 4, kRed);
   }
   c.frame(x0, y0, x1, y1, kWhite);
   c.vline((x0 + x1) / 2, y0, y1, kWhite);
@@ -77,7 +79,8 @@ void roomWindow(Canvas& c, int x0, int x1, bool night) {
 // The room itself, as it stands before anything happens in it.
 void room(Canvas& c, bool night) {
   for (int y = 12; y <= 175; ++y)
-    for (int x = 13; x <= 306; ++x) c.set(x, y, wallpaper(x, y));
+    for (int x = 13; x <= 306; ++x)
+      c.set(x, y, wallpaper(x, y));
   // Picture rail at the foot of the top band.
   c.hline(13, 306, 72, kCyan);
   c.hline(13, 306, 73, kWhite);
@@ -96,7 +99,8 @@ void room(Canvas& c, bool night) {
       for (int y = 24; y <= 60; ++y)
         for (int xx = x - 12; xx <= x + 12; ++xx) {
           const double d = std::hypot((xx - x) / 12.0, (y - 38) / 18.0);
-          if (d < 1 && c.get(xx, y) == kBlack) c.set(xx, y, dither(kBlack, kRed, int(6 * (1 - d)))(xx, y));
+          if (d < 1 && c.get(xx, y) == kBlack)
+            c.set(xx, y, dither(kBlack, kRed, int(6 * (1 - d)))(xx, y));
         }
     }
   } else {
@@ -113,8 +117,9 @@ void rockingChair(Canvas& c, int tilt) {
   const double a = tilt * 0.12;
   auto P = [&](double x, double y) {
     const double ox = 86, oy = 172;
-    return std::pair<int, int>(int(std::lround(ox + (x - ox) * std::cos(a) - (y - oy) * std::sin(a))),
-                               int(std::lround(oy + (x - ox) * std::sin(a) + (y - oy) * std::cos(a))));
+    return std::pair<int, int>(
+        int(std::lround(ox + (x - ox) * std::cos(a) - (y - oy) * std::sin(a))),
+        int(std::lround(oy + (x - ox) * std::sin(a) + (y - oy) * std::cos(a))));
   };
   auto L = [&](double x0, double y0, double x1, double y1, std::uint8_t col) {
     const auto p = P(x0, y0), q = P(x1, y1);
@@ -126,14 +131,16 @@ void rockingChair(Canvas& c, int tilt) {
     c.set(p.first, p.second, kRed);
     c.set(p.first, p.second - 1, kRed);
   }
-  L(74, 171, 76, 150, kRed);   // back legs
-  L(98, 171, 96, 152, kRed);   // front legs
+  L(74, 171, 76, 150, kRed);     // back legs
+  L(98, 171, 96, 152, kRed);     // front legs
   L(74, 150, 100, 150, kWhite);  // seat
   L(74, 151, 100, 151, kRed);
-  for (int k = 0; k < 5; ++k) L(74 + k * 0.3, 150 - k * 6, 72 + k * 0.2 - 2, 148 - k * 6, kRed);
-  L(76, 150, 70, 116, kRed);   // back posts
+  for (int k = 0; k < 5; ++k)
+    L(74 + k * 0.3, 150 - k * 6, 72 + k * 0.2 - 2, 148 - k * 6, kRed);
+  L(76, 150, 70, 116, kRed);  // back posts
   L(80, 150, 74, 116, kRed);
-  for (int y = 122; y < 148; y += 6) L(76 - (150 - y) * 6.0 / 34, y, 80 - (150 - y) * 6.0 / 34, y, kWhite);
+  for (int y = 122; y < 148; y += 6)
+    L(76 - (150 - y) * 6.0 / 34, y, 80 - (150 - y) * 6.0 / 34, y, kWhite);
   L(70, 116, 75, 116, kWhite);
   // A cat asleep on the seat, a ball of wool below.
   const auto cat = P(88, 145);
@@ -194,7 +201,8 @@ void walker(Canvas& c, int x, int legs, bool carrying = true) {
   // Coat down to the knees.
   f.polygon({{cx - 8, Y(97)}, {cx + 8, Y(97)}, {cx + 12, Y(142)}, {cx - 12, Y(142)}}, kRed);
   f.fill(cx - 12, Y(140), cx + 12, Y(142), kWhite);
-  for (int y = 102; y < 138; y += 7) f.set(cx + 2, Y(y), kWhite);
+  for (int y = 102; y < 138; y += 7)
+    f.set(cx + 2, Y(y), kWhite);
   // Head with a bobble hat and a scarf.
   f.disc(cx + 1, Y(90), 6, kWhite);
   f.set(cx + 4, Y(88), kBlack);
@@ -396,7 +404,9 @@ RoomStages roomStages() {
 
 }  // namespace
 
-Canvas decoratedRoom() { return roomStages().finished; }
+Canvas decoratedRoom() {
+  return roomStages().finished;
+}
 
 Picture drawPicture4(const Stamps&) {
   Picture pic{"ZEVA4.QPC", {}};
@@ -419,7 +429,8 @@ Picture drawPicture4(const Stamps&) {
   // the leg pieces hold the strides (from row 110) with 4 bytes of wall before them.
   Canvas wall(320, 200, kBlack);
   for (int y = 75; y <= 175; ++y)
-    for (int x = 0; x < 320; ++x) wall.set(x, y, wallpaper(x, y));
+    for (int x = 0; x < 320; ++x)
+      wall.set(x, y, wallpaper(x, y));
   wall.hline(0, 319, 75, wallpaper(0, 75));
   {
     Canvas c = wall;

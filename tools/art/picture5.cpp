@@ -28,14 +28,15 @@ std::uint8_t ground(int x, int y) {
 
 void paintGround(Canvas& c, int x0, int x1) {
   for (int y = kGround; y <= 187; ++y)
-    for (int x = x0; x <= x1; ++x) c.set(x, y, ground(x, y));
+    for (int x = x0; x <= x1; ++x)
+      c.set(x, y, ground(x, y));
 }
 
 void mountains(Canvas& c) {
   // Far snowy peaks along the skyline, their feet lost in the dark.
   for (int x = 13; x <= 306; ++x) {
-    const double h = 14 + 9 * std::sin(x * 0.043 + 0.8) + 6 * std::sin(x * 0.11 + 2.0) +
-                     3 * std::sin(x * 0.31);
+    const double h =
+        14 + 9 * std::sin(x * 0.043 + 0.8) + 6 * std::sin(x * 0.11 + 2.0) + 3 * std::sin(x * 0.31);
     const int top = 76 - int(std::lround(h));
     for (int y = top; y <= 76; ++y) {
       const int depth = y - top;
@@ -46,7 +47,8 @@ void mountains(Canvas& c) {
   }
   // A few lights of a far village.
   for (int x : {40, 47, 180, 188, 252})
-    for (int k = 0; k < 2; ++k) c.set(x + k * 3, 72 - (x % 3), kRed);
+    for (int k = 0; k < 2; ++k)
+      c.set(x + k * 3, 72 - (x % 3), kRed);
 }
 
 void outdoors(Canvas& c) {
@@ -70,14 +72,15 @@ void rudolph(Canvas& out, int x, int y, int pose) {
   struct Legs {
     int fx, fy, hx, hy;
   };
-  static const Legs kLegs[4] = {{46, 30, 4, 28}, {38, 34, 14, 33}, {44, 33, 8, 34}, {46, 30, 4, 28}};
+  static const Legs kLegs[4] = {
+      {46, 30, 4, 28}, {38, 34, 14, 33}, {44, 33, 8, 34}, {46, 30, 4, 28}};
   const Legs& lg = kLegs[pose];
   L(34, 20, lg.fx, lg.fy, 1, kCyan);
   L(32, 20, lg.fx - 4, lg.fy + 1, 1, kCyan);
   L(14, 20, lg.hx, lg.hy, 1, kCyan);
   L(16, 20, lg.hx + 4, lg.hy + 1, 1, kCyan);
-  for (auto [hx, hy] : std::vector<std::pair<int, int>>{{lg.fx, lg.fy}, {lg.fx - 4, lg.fy + 1},
-                                                         {lg.hx, lg.hy}, {lg.hx + 4, lg.hy + 1}})
+  for (auto [hx, hy] : std::vector<std::pair<int, int>>{
+           {lg.fx, lg.fy}, {lg.fx - 4, lg.fy + 1}, {lg.hx, lg.hy}, {lg.hx + 4, lg.hy + 1}})
     c.fill(hx - 1, hy, hx + 1, hy + 1, kWhite);
   // Body, neck, head.
   c.ellipse(24, 17, 14, 6, kCyan);
@@ -97,7 +100,8 @@ void rudolph(Canvas& out, int x, int y, int pose) {
   // Harness with bells.
   c.line(34, 11, 34, 22, kRed);
   c.hline(10, 34, 15, kRed);
-  for (int bx = 14; bx <= 30; bx += 6) c.set(bx, 16, kWhite);
+  for (int bx = 14; bx <= 30; bx += 6)
+    c.set(bx, 16, kWhite);
   // The red nose.
   c.disc(51, 7, 1, kRed);
   if (pose == 3) {
@@ -129,7 +133,8 @@ void elvesSleigh(Canvas& c, int x, int y, int reinsTo, int bob) {
   s.line(60, 22, 66, 14, kWhite);
   s.disc(70, 15, 3, kRed);
   s.circle(70, 15, 3, kWhite);
-  for (int k = 8; k < 56; k += 12) s.ellipse(k + 5, 29, 3, 3, kWhite);
+  for (int k = 8; k < 56; k += 12)
+    s.ellipse(k + 5, 29, 3, 3, kWhite);
   // Runners.
   s.line(14, 36, 14, 42, kWhite);
   s.line(50, 36, 50, 42, kWhite);
@@ -173,7 +178,8 @@ void parkedSleigh(Canvas& c) {
       d.thickLine(lx, by + 4, lx, by + 26, 1, kCyan);
       d.fill(lx - 1, by + 26, lx + 1, by + 28, kWhite);
     }
-    d.polygon({{bx + 22, by - 4}, {bx + 28, by - 16}, {bx + 33, by - 14}, {bx + 30, by - 2}}, kCyan);
+    d.polygon({{bx + 22, by - 4}, {bx + 28, by - 16}, {bx + 33, by - 14}, {bx + 30, by - 2}},
+              kCyan);
     d.ellipse(bx + 33, by - 17, 5, 3, kCyan);
     d.ellipse(bx + 37, by - 16, 3, 2, kCyan);
     d.set(bx + 32, by - 19, kBlack);
@@ -185,7 +191,8 @@ void parkedSleigh(Canvas& c) {
     d.disc(bx, by - 3, 2, kWhite);
     d.hline(bx, bx + 24, by - 2, kRed);
     d.line(bx + 24, by - 6, bx + 24, by + 4, kRed);
-    for (int bx2 = bx + 4; bx2 <= bx + 20; bx2 += 5) d.set(bx2, by - 1, kWhite);
+    for (int bx2 = bx + 4; bx2 <= bx + 20; bx2 += 5)
+      d.set(bx2, by - 1, kWhite);
     c.outline(d, 208 + k * 40 - 10, 110, kBlack);
     c.stamp(d, 208 + k * 40 - 10, 110);
   }
@@ -201,7 +208,8 @@ void parkedSleigh(Canvas& c) {
   s.line(64, 30, 70, 18, kWhite);
   s.disc(75, 19, 3, kRed);
   s.circle(75, 19, 3, kWhite);
-  for (int k = 10; k < 60; k += 12) s.ellipse(k + 4, 39, 4, 4, kWhite);
+  for (int k = 10; k < 60; k += 12)
+    s.ellipse(k + 4, 39, 4, 4, kWhite);
   s.line(14, 48, 14, 56, kWhite);
   s.line(54, 48, 54, 56, kWhite);
   s.hline(4, 76, 57, kWhite);
@@ -274,7 +282,8 @@ Picture drawPicture5(const Stamps&) {
   for (int k = 0; k < 4; ++k) {
     Canvas c(400, 200, kBlack);
     for (int y = kGround; y < 200; ++y)
-      for (int x = 0; x < 400; ++x) c.set(x, y, ground(x, y));
+      for (int x = 0; x < 400; ++x)
+        c.set(x, y, ground(x, y));
     drawSanta(c, 18, 180, kWalk[k], true);
     const int row = k == 0 ? 97 : 96;
     pic.add(3 + k, c.crop(0, row, 112, 182 - row), k == 3 ? 12 : 10, row,
@@ -306,12 +315,14 @@ Picture drawPicture5(const Stamps&) {
   for (int k = 0; k < 3; ++k) {
     Canvas c(320, 200, kBlack);
     for (int y = kGround; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) c.set(x, y, ground(x, y));
+      for (int x = 0; x < 320; ++x)
+        c.set(x, y, ground(x, y));
     drawElf(c, 8 + 12, 184, k == 0 ? 0 : k, false);
     if (k == 0) {
       pic.add(12, c.crop(0, 129, 32, 47), 8, 129, "marching elf");
     } else {
-      pic.add(12 + k, c.crop(0, 165, 32, 24), 8, 165, "marching elf's legs, stride " + std::to_string(k));
+      pic.add(12 + k, c.crop(0, 165, 32, 24), 8, 165,
+              "marching elf's legs, stride " + std::to_string(k));
     }
   }
   pic.add(15, Canvas(4, 1, kBlack), 48, 100, "(not drawn)");
@@ -319,7 +330,8 @@ Picture drawPicture5(const Stamps&) {
   {
     Canvas c(320, 200, kBlack);
     for (int y = kGround; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) c.set(x, y, ground(x, y));
+      for (int x = 0; x < 320; ++x)
+        c.set(x, y, ground(x, y));
     glint(c, 5, 183, 3);
     glint(c, 12, 181, 2);
     c.set(9, 186, kWhite);
@@ -330,7 +342,8 @@ Picture drawPicture5(const Stamps&) {
   // The elves' sleigh, appearing in the sky and flying off with the parade.
   Canvas sky = b2;
   for (int y = 77; y <= 127; ++y)
-    for (int x = 48; x <= 131; ++x) sky.set(x, y, kBlack);
+    for (int x = 48; x <= 131; ++x)
+      sky.set(x, y, kBlack);
   elvesSleigh(sky, 52, 80, 131, 0);
   pic.cut(19, sky, 12, 26, 21, 102, "the elves' sleigh appearing");
   {
@@ -344,7 +357,8 @@ Picture drawPicture5(const Stamps&) {
   for (int k = 0; k < 4; ++k) {
     Canvas c(320, 200, kBlack);
     for (int y = kGround; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) c.set(x, y, ground(x, y));
+      for (int x = 0; x < 320; ++x)
+        c.set(x, y, ground(x, y));
     rudolph(c, 10, 102, k);
     static const char* kRole[4] = {"Rudolph leaping", "Rudolph, stride", "Rudolph, other stride",
                                    "Rudolph's nose aglow"};
