@@ -50,8 +50,6 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_option("--scale", options.scale, "Initial window size: N x 320x240")
       ->check(CLI::Range(1, 16));
   app.add_flag("--mute", options.mute, "No sound from the speakers");
-  app.add_option("--audio-out", options.audioOut,
-                 "Write the run's sound to FILE.wav (also headless and with --mute)");
   app.add_option("--printer", options.printer,
                  "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
                  ".png file (the card as printed), or '|COMMAND' (the stream piped to COMMAND). "
@@ -60,6 +58,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
                  "else letter)")
       ->check(CLI::IsMember({"letter", "a4"}));
+  app.add_option("--audio-out", options.audioOut,
+                 "Write the run's sound to FILE.wav (also headless and with --mute)");
 
   std::ostringstream outStream, errStream;
   try {

@@ -19,11 +19,11 @@ struct Options {
   bool fullscreen = false;
   int scale = 3;
   bool mute = false;
-  std::filesystem::path audioOut;  // the run's sound as a WAV file
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;
   std::string paper;  // "letter", "a4", or "" for the system's paper setting
+  std::filesystem::path audioOut;  // the run's sound as a WAV file
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

@@ -53,7 +53,11 @@ int main(int argc, char** argv) {
   const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
   Window w = 0;
   while (!(w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
-    if (Clock::now() > deadline) return 1;
+    if (Clock::now() > deadline) {
+      std::fprintf(stderr, "x_close_window: no window \"%s\" appeared\n", argv[1]);
+      XCloseDisplay(d);
+      return 1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // Let the program settle into its loop.
@@ -69,10 +73,15 @@ int main(int argc, char** argv) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
   while (findWindow(d, DefaultRootWindow(d), argv[1])) {
-    if (Clock::now() > deadline + std::chrono::seconds(5)) return 1;
+    if (Clock::now() > sent + std::chrono::seconds(10)) {
+      std::fprintf(stderr, "x_close_window: the window did not close within 10 s\n");
+      XCloseDisplay(d);
+      return 1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
   std::printf("%lld\n", static_cast<long long>(ms.count()));
+  XCloseDisplay(d);
   return 0;
 }

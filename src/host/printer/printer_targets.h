@@ -5,12 +5,12 @@
 //   disk full, file too large                 -> out of paper with I/O error
 //   any other failed write, a broken pipe     -> I/O error
 // Bytes that were written stay where they went.
+#include <sys/types.h>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "host/printer/card_render.h"
@@ -114,7 +114,7 @@ class CardFilesTarget final : public PrinterTarget {
 };
 
 struct PrinterSetup {
-  std::string target;                  // --printer; empty for the default
+  std::string target;  // --printer; empty for the default
   CardPaper paper = CardPaper::kSystemDefault;
   std::filesystem::path cardDir = ".";  // where the default target keeps its cards
   PrinterLog log;                       // empty: stderr
