@@ -35,7 +35,8 @@ std::uint8_t wallpaper(int x, int y) {
 void carpet(Canvas& c) {
   for (int y = kFloor; y <= 187; ++y)
     for (int x = 13; x <= 306; ++x)
-      c.set(x, y, y == kFloor ? kWhite : dither(kWhite, kCyan, std::min(9, 2 + (y - kFloor)))(x, y));
+      c.set(x, y,
+            y == kFloor ? kWhite : dither(kWhite, kCyan, std::min(9, 2 + (y - kFloor)))(x, y));
 }
 
 void roomWindow(Canvas& c, int x0, int x1, bool night) {
@@ -116,13 +117,15 @@ void rockingChair(Canvas& c, int tilt) {
   const double a = tilt * 0.12;
   auto P = [&](double x, double y) {
     const double ox = 88, oy = 174;
-    return std::pair<int, int>(int(std::lround(ox + (x - ox) * std::cos(a) - (y - oy) * std::sin(a))),
-                               int(std::lround(oy + (x - ox) * std::sin(a) + (y - oy) * std::cos(a))));
+    return std::pair<int, int>(
+        int(std::lround(ox + (x - ox) * std::cos(a) - (y - oy) * std::sin(a))),
+        int(std::lround(oy + (x - ox) * std::sin(a) + (y - oy) * std::cos(a))));
   };
   Canvas ch(320, 200, kClear);
   auto poly = [&](std::vector<std::pair<double, double>> pts, std::uint8_t col) {
     std::vector<std::pair<int, int>> q;
-    for (auto [x, y] : pts) q.push_back(P(x, y));
+    for (auto [x, y] : pts)
+      q.push_back(P(x, y));
     ch.polygon(q, col);
   };
   auto L = [&](double x0, double y0, double x1, double y1, int r, std::uint8_t col) {
@@ -134,12 +137,13 @@ void rockingChair(Canvas& c, int tilt) {
     const auto p = P(88 + i, 174 - (i * i) / 70.0);
     ch.fill(p.first, p.second - 1, p.first, p.second, kRed);
   }
-  L(76, 172, 77, 152, 1, kRed);  // back leg
-  L(100, 172, 99, 152, 1, kRed);  // front leg
+  L(76, 172, 77, 152, 1, kRed);                                // back leg
+  L(100, 172, 99, 152, 1, kRed);                               // front leg
   poly({{74, 148}, {103, 148}, {103, 153}, {74, 153}}, kRed);  // seat
   poly({{74, 148}, {103, 148}, {102, 149}, {75, 149}}, kWhite);
   poly({{70, 118}, {80, 118}, {80, 150}, {74, 150}}, kRed);  // the back, leaning
-  for (int y = 122; y < 146; y += 5) L(72, y, 79, y, 0, kWhite);
+  for (int y = 122; y < 146; y += 5)
+    L(72, y, 79, y, 0, kWhite);
   L(70, 117, 81, 117, 0, kWhite);
   L(80, 136, 100, 136, 1, kRed);  // arm rest
   L(100, 136, 100, 148, 0, kRed);
@@ -208,7 +212,8 @@ void walker(Canvas& c, int x, int legs, bool carrying = true) {
   // Coat down to the knees.
   f.polygon({{cx - 8, Y(111)}, {cx + 8, Y(111)}, {cx + 13, Y(150)}, {cx - 13, Y(150)}}, kRed);
   f.fill(cx - 13, Y(148), cx + 13, Y(150), kWhite);
-  for (int y = 116; y < 146; y += 7) f.set(cx + 2, Y(y), kWhite);
+  for (int y = 116; y < 146; y += 7)
+    f.set(cx + 2, Y(y), kWhite);
   // Head, a knitted hat and a scarf.
   f.disc(cx + 1, Y(104), 6, kWhite);
   f.set(cx + 4, Y(103), kBlack);
