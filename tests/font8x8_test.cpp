@@ -10,13 +10,15 @@ namespace {
 int LitPixels(int code) {
   int count = 0;
   for (std::uint8_t row : kFont8x8[code]) {
-    for (int bit = 0; bit < 8; ++bit) count += (row >> bit) & 1;
+    for (int bit = 0; bit < 8; ++bit)
+      count += (row >> bit) & 1;
   }
   return count;
 }
 
 TEST(Font8x8Test, SpaceAndControlCodesAreBlank) {
-  for (int code = 0; code <= 32; ++code) EXPECT_EQ(LitPixels(code), 0) << "code " << code;
+  for (int code = 0; code <= 32; ++code)
+    EXPECT_EQ(LitPixels(code), 0) << "code " << code;
 }
 
 TEST(Font8x8Test, EveryPrintableGlyphIsDrawnAndDistinct) {
@@ -41,7 +43,8 @@ TEST(Font8x8Test, PrintableGlyphsKeepTheRightColumnDark) {
 TEST(Font8x8Test, UnderscoreIsAWideBarOnTheBottomRows) {
   // '_' doubles as the blinking text cursor, so it must sit low and read as a bar.
   const std::uint8_t* underscore = kFont8x8[static_cast<int>('_')];
-  for (int row = 0; row < 6; ++row) EXPECT_EQ(underscore[row], 0) << "row " << row;
+  for (int row = 0; row < 6; ++row)
+    EXPECT_EQ(underscore[row], 0) << "row " << row;
   int widest = 0;
   for (int row = 6; row < 8; ++row) {
     int run = 0;

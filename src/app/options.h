@@ -22,7 +22,7 @@ struct Options {
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;
-  std::string paper;  // "letter", "a4", or "" for the system's paper setting
+  std::string paper;               // "letter", "a4", or "" for the system's paper setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
 };
 

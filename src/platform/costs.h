@@ -7,6 +7,7 @@
 namespace yule {
 
 // X(name, ticks at reference speed)
+// clang-format off
 #define YULE_COST_TABLE(X)                                                               \
   /* One pass of the speed probe's outer loop (nine decrements and their tests): 351  */ \
   /* cycles, so the 32,000 passes take 2.353 s and the readings differ by 2.35 s.     */ \
@@ -83,6 +84,7 @@ namespace yule {
   /* cycles, so the 32,976 bytes of a card take about 2 s. */                           \
   X(printerByte, 900)                                                                    \
   /* (the end of the table: add entries above this line) */
+// clang-format on
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;
