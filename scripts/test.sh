@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
+echo "== format" >&2
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 for preset in default asan; do
   echo "== $preset build" >&2
   cmake --preset "$preset" >/dev/null
