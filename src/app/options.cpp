@@ -31,6 +31,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
       "{Left} {Right} {F1}..{F10}");
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG");
+  app.add_option("--scene-shots", options.sceneShots,
+                 "Each time a scene ends, write the screen to DIR/NNN-NAME.png");
   app.add_option("--pictures", options.pictures, "Folder that holds the picture files")
       ->check(CLI::ExistingDirectory);
   auto* speedOpt = app.add_option("--speed", options.speed,
@@ -44,6 +46,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_option("--scale", options.scale, "Initial window size: N x 320x240")
       ->check(CLI::Range(1, 16));
   app.add_flag("--mute", options.mute, "No sound from the speakers");
+  app.add_option("--audio-out", options.audioOut,
+                 "Write the run's sound to FILE.wav (also headless and with --mute)");
+  app.add_option("--printer", options.printer,
+                 "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
+                 ".png file (the card as printed), or '|COMMAND' (the stream piped to COMMAND). "
+                 "Default: card-N.prn and card-N.pdf in the current directory");
+  app.add_option("--paper", options.paper,
+                 "The paper of rendered cards: letter or a4 (default: the system's setting, "
+                 "else letter)")
+      ->check(CLI::IsMember({"letter", "a4"}));
 
   std::ostringstream outStream, errStream;
   try {

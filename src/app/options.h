@@ -11,12 +11,18 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keys;  // the key script, as given
   std::filesystem::path screenshot;
+  std::filesystem::path sceneShots;  // where the screen goes after each scene, or empty
   std::filesystem::path pictures;
   double speed = 1.0;
   std::string machine = "pc";
   bool fullscreen = false;
   int scale = 3;
   bool mute = false;
+  std::filesystem::path audioOut;  // the run's sound as a WAV file
+  // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
+  // path, or "|COMMAND".
+  std::string printer;
+  std::string paper;  // "letter", "a4", or "" for the system's paper setting
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

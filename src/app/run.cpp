@@ -7,13 +7,18 @@
 #include <system_error>
 
 #include "app/options.h"
+#include "app/scene_shots.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
+#include "host/common/recording_host.h"
+#include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/printer_targets.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -56,6 +61,19 @@ int runMain(int argc, const char* const* argv) {
   resetProgram(config);
   Machine& m = pc();
 
+  // Where printed cards go: settled before any window opens, so that a bad target is told at
+  // once.
+  PrinterSetup printerSetup;
+  printerSetup.target = options.printer;
+  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
+  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  std::string printerError;
+  const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
+  if (!printer) {
+    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    return 2;
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
@@ -78,7 +96,26 @@ int runMain(int argc, const char* const* argv) {
     // Headless, a read after the script ends the run; with a window the real keyboard takes over.
     m.keyboard().setScript(std::move(keys), options.headless);
   }
-  m.attach(host.get());
+  // The sound file takes every sample the host is handed, headless or with a window.
+  WavWriter sound;
+  std::unique_ptr<RecordingHost> recorder;
+  Host* attached = host.get();
+  if (!options.audioOut.empty()) {
+    std::string error;
+    if (!sound.open(options.audioOut, kAudioRate, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    recorder = std::make_unique<RecordingHost>(*host, sound);
+    attached = recorder.get();
+  }
+  m.attach(attached);
+  std::unique_ptr<SceneShots> sceneShots;
+  if (!options.sceneShots.empty()) {
+    sceneShots = std::make_unique<SceneShots>(options.sceneShots);
+    setShowObserver(sceneShots.get());
+  }
+  m.printer().attach(printer.get());
 
   int exitCode = 0;
   try {
@@ -90,7 +127,26 @@ int runMain(int argc, const char* const* argv) {
     std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
     exitCode = 1;
   }
+  // Music still queued when the program ends is cut off; what sounded up to now is handed over.
+  m.speaker().cutOff(m.now());
+  try {
+    m.sync();
+  } catch (const ProgramEnd&) {
+  }
   m.attach(nullptr);
+  m.printer().attach(nullptr);
+  setShowObserver(nullptr);
+  if (sceneShots && !sceneShots->error().empty()) {
+    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
+  if (sound.isOpen()) {
+    std::string error;
+    if (!sound.close(error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
 
   if (!options.screenshot.empty()) {
     std::string error;

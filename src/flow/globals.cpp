@@ -2,6 +2,7 @@
 
 #include "gfx/engine_state.h"
 #include "platform/machine.h"
+#include "platform/music.h"
 
 namespace yule {
 
@@ -11,6 +12,7 @@ void resetProgram(const MachineConfig& config) {
   g = Globals{};
   resetGraphics();
   pc().reset(config);
+  resetMusic();
 }
 
 }  // namespace yule

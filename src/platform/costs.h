@@ -39,7 +39,48 @@ namespace yule {
   X(putRow, 240)                                                                         \
   X(putByte, 45)                                                                         \
   /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
-  X(snowFlake, 537)
+  X(snowFlake, 537)                                                                      \
+  /* Effects (anim/): the interpreted arithmetic of the reveal, the closing frame and */ \
+  /* the band sweep in single-precision reals, a few ms a step on the reference       */ \
+  /* machine; their puts, fills and snow frames cost their own.                     */ \
+  /* The reveal's set-up: record, rectangle, box, steps and strip thicknesses. */        \
+  X(revealSetUp, 200000)                                                                 \
+  /* One step of the reveal: the loop and the snow test. */                              \
+  X(revealStep, 20000)                                                                   \
+  /* One edge of a step: the strip's corner and size, window edge, edge moved. */        \
+  X(revealEdge, 50000)                                                                   \
+  /* The tests of one strip against the sprite's edges. */                               \
+  X(revealStripTests, 25000)                                                             \
+  /* The reveal's finish: the choice of finish and its puts' arguments. */               \
+  X(revealFinish, 30000)                                                                 \
+  /* The closing frame's set-up: the open area and the four steps. */                    \
+  X(closeSetUp, 150000)                                                                  \
+  /* One band of a step: its corners rounded and the edge moved. */                      \
+  X(closeBand, 140000)                                                                   \
+  /* The rest of a step: the snow window and the tests of the animation. */              \
+  X(closeStep, 180000)                                                                   \
+  /* The closing frame's last four fills' corners. */                                    \
+  X(closeFinish, 100000)                                                                 \
+  /* One band's start in the sweep's set-up. */                                          \
+  X(sweepSetUpBand, 5000)                                                                \
+  /* One band in one frame of the sweep: the window moved and the tests. */              \
+  X(sweepBand, 3000)                                                                     \
+  /* A window drawn: its column and skip. */                                             \
+  X(sweepWindow, 1500)                                                                   \
+  /* The sweep's last put of the whole sprite. */                                        \
+  X(sweepFinish, 10000)                                                                  \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)                                                                  \
+  /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
+  /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
+  /* cursor blinks three times a second. */                                             \
+  X(editorPass, 2384000)                                                                 \
+  /* One byte handed to the printer service (printer 0), taken by a ready printer. */    \
+  X(printerByte, 900)
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;

@@ -65,6 +65,8 @@ void Machine::reset(const MachineConfig& config) {
   keyboard_.reset();
   speaker_.reset();
   audioBuffer_.clear();
+  printer_.reset();
+  printerFile_.reset();
 }
 
 TimeOfDay Machine::timeOfDay() const {
@@ -239,6 +241,7 @@ char Machine::waitKey() {
 }
 
 void Machine::endProgram(int exitCode) {
+  closeAllFiles();
   throw ProgramEnd{exitCode, ""};
 }
 

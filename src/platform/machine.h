@@ -11,6 +11,7 @@
 #include "platform/costs.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/speaker.h"
 #include "platform/vtime.h"
 
@@ -90,6 +91,13 @@ class Machine {
   // --- Speaker ---
   Speaker& speaker() { return speaker_; }
 
+  // --- Printer ---
+  // The BIOS printer service, and the device file "lpt1:" (the program's file number 1).
+  PrinterPort& printer() { return printer_; }
+  PrinterFile& printerFile() { return printerFile_; }
+  // Closes every open file.
+  void closeAllFiles() { printerFile_.close(); }
+
   // --- End ---
   // Closes all files and returns to DOS: unwinds the program to main().
   [[noreturn]] void endProgram(int exitCode = 0);
@@ -118,6 +126,8 @@ class Machine {
   Keyboard keyboard_;
   Speaker speaker_;
   std::vector<float> audioBuffer_;
+  PrinterPort printer_;
+  PrinterFile printerFile_{printer_};
 };
 
 // The one machine the program runs on.

@@ -25,12 +25,15 @@ Window findWindow(Display* d, Window w, const char* title) {
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = findWindow(d, children[i], title);
+  for (unsigned i = 0; i < n && !found; ++i)
+    found = findWindow(d, children[i], title);
   if (children) XFree(children);
   return found;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 }  // namespace
 

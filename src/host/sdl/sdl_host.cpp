@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,6 @@ struct SdlHost::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   SDL_AudioDeviceID audioDevice = 0;
-  bool audioStarted = false;
-  bool mute = false;
   bool fullscreen = false;
   std::uint32_t pixels[kScreenWidth * kScreenHeight] = {};
 
@@ -33,6 +32,15 @@ struct SdlHost::Sdl {
 };
 
 namespace {
+
+// The device's own buffer, and the fill of SDL's queue in front of it that pacing holds
+// (about 43 ms: room for a frame's samples and one device period, with some to spare).
+constexpr int kDeviceBufferSamples = 512;
+constexpr std::int64_t kTargetQueuedSamples = 2048;
+// The share of the queue's error that moves each deadline.
+constexpr double kQueueGain = 0.15;
+// The device's rate is measured over spans of at least this long.
+constexpr std::chrono::seconds kRateSpan(2);
 
 bool driverAskedFor(const char* name) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -86,18 +94,19 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     return nullptr;
   }
 
-  sdl->mute = options.mute;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  // Muted, no device is opened at all: the wall clock paces the run.
+  if (!options.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = 1024;
+    want.samples = kDeviceBufferSamples;
     SDL_AudioSpec have{};
     sdl->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  }
-  if (sdl->audioDevice == 0) {
-    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n", SDL_GetError());
+    if (sdl->audioDevice == 0) {
+      std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n",
+                   SDL_GetError());
+    }
   }
   SDL_StartTextInput();
 
@@ -144,12 +153,26 @@ void SdlHost::toggleFullscreen() {
 }
 
 void SdlHost::audio(const float* samples, std::size_t count) {
-  if (sdl_->audioDevice == 0 || sdl_->mute) return;
+  if (sdl_->audioDevice == 0) return;
   SDL_QueueAudio(sdl_->audioDevice, samples, static_cast<Uint32>(count * sizeof(float)));
-  if (!sdl_->audioStarted) {
-    sdl_->audioStarted = true;
-    SDL_PauseAudioDevice(sdl_->audioDevice, 0);
-  }
+  samplesQueued_ += static_cast<std::int64_t>(count);
+}
+
+std::int64_t SdlHost::samplesPlayed() const {
+  if (sdl_->audioDevice == 0) return 0;
+  return samplesQueued_ -
+         static_cast<std::int64_t>(SDL_GetQueuedAudioSize(sdl_->audioDevice) / sizeof(float));
+}
+
+bool SdlHost::pacedByAudio() const {
+  return audioStarted_;
+}
+
+void SdlHost::startAudio(std::chrono::steady_clock::time_point wall) {
+  audioStarted_ = true;
+  SDL_PauseAudioDevice(sdl_->audioDevice, 0);
+  rateSince_ = wall;
+  playedSince_ = samplesPlayed();
 }
 
 void SdlHost::pumpInput(Keyboard& keyboard) {
@@ -223,28 +246,51 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
   }
 }
 
+// With a sound device the virtual clock follows the device's clock, so that picture and sound
+// never drift apart: the device's queue is kept at a steady fill. The device's rate is measured
+// over a long span (it may differ from the wall clock's by a few parts in a thousand, or more on
+// a driver that only sleeps), and each deadline is moved by a small share of the queue's error.
+// Without a device (or muted) the wall clock paces. Each deadline follows from the one before,
+// not from the moment the last sleep ended, so a late wake-up does not add up; the host sleeps
+// until its deadline and never spins.
 void SdlHost::pace(VTime now) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point wall = Clock::now();
   if (!paced_) {
     paced_ = true;
-    paceOriginV_ = now;
-    paceOriginWall_ = wall;
+    lastPaced_ = now;
+    deadline_ = wall;
     return;
   }
-  const VTime d = now - paceOriginV_;
-  const auto offset =
-      std::chrono::nanoseconds(d / kTicksPerSecond * 1'000'000'000LL +
-                               d % kTicksPerSecond * 1'000'000'000LL / kTicksPerSecond);
-  const Clock::time_point deadline = paceOriginWall_ + offset;
-  if (wall - deadline > std::chrono::milliseconds(250)) {
-    // Far behind (the window was dragged, the machine was busy): carry on from here rather than
-    // racing to catch up.
-    paceOriginV_ = now;
-    paceOriginWall_ = wall;
+  if (sdl_->audioDevice != 0 && !audioStarted_ && samplesQueued_ >= kTargetQueuedSamples) {
+    startAudio(wall);
+  }
+  double seconds = toSeconds(now - lastPaced_) * kAudioRate / deviceRateHz_;
+  lastPaced_ = now;
+  if (audioStarted_) {
+    const std::int64_t played = samplesPlayed();
+    const std::int64_t queued = samplesQueued_ - played;
+    if (queued <= 0) {
+      // The device ran dry and played silence of its own: measure its rate afresh from here.
+      rateSince_ = wall;
+      playedSince_ = played;
+    } else if (wall - rateSince_ >= kRateSpan) {
+      const double span = std::chrono::duration<double>(wall - rateSince_).count();
+      deviceRateHz_ = std::clamp(static_cast<double>(played - playedSince_) / span,
+                                 0.9 * kAudioRate, 1.1 * kAudioRate);
+    }
+    seconds += kQueueGain * static_cast<double>(queued - kTargetQueuedSamples) / deviceRateHz_;
+  }
+  deadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  if (wall - deadline_ > std::chrono::milliseconds(250)) {
+    // Far behind (the machine was busy, or the window was held): carry on from here rather
+    // than racing to catch up.
+    deadline_ = wall;
+    rateSince_ = wall;
+    playedSince_ = samplesPlayed();
     return;
   }
-  std::this_thread::sleep_until(deadline);
+  std::this_thread::sleep_until(deadline_);
 }
 
 }  // namespace yule

@@ -1,0 +1,31 @@
+// The music-string reader and the speaker behind it, on any text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flow/globals.h"
+#include "platform/machine.h"
+#include "platform/music.h"
+#include "platform/program_end.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace yule;
+  resetProgram(MachineConfig{});
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    playMusic(text);
+    beep();
+  } catch (const ProgramEnd&) {
+  }
+  Machine& m = pc();
+  // The first seconds of what was queued, through the synthesiser.
+  std::vector<float> out;
+  m.speaker().render(std::min(m.speaker().queueEnd(), m.now() + 2 * kTicksPerSecond), out);
+  for (float s : out) {
+    if (!(s >= -1.0f && s <= 1.0f)) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// --scene-shots DIR: the screen each time a scene's performance returns, as DIR/NNN-NAME.png,
+// NNN counting from 001 over the run.
+#include <filesystem>
+#include <string>
+
+#include "scenes/show_observer.h"
+
+namespace yule {
+
+class SceneShots final : public ShowObserver {
+ public:
+  explicit SceneShots(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  void sceneFinished(const char* name) override;
+
+  // The first failure to write a shot, or "" when every shot was written.
+  const std::string& error() const { return error_; }
+  int written() const { return count_; }
+
+ private:
+  std::filesystem::path dir_;
+  int count_ = 0;
+  std::string error_;
+};
+
+}  // namespace yule

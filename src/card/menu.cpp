@@ -1,0 +1,93 @@
+#include "card/menu.h"
+
+#include "anim/effects.h"
+#include "anim/placement.h"
+#include "card/greeting.h"
+#include "flow/globals.h"
+#include "flow/pacing.h"
+#include "gfx/picture.h"
+#include "gfx/snow.h"
+#include "platform/machine.h"
+
+namespace yule {
+
+namespace {
+
+// Where the pieces of picture 7 go: the menu's, the card maker's and the card's.
+constexpr Position kMenuPositions[12] = {
+    {24, 48},  {20, 161}, {0, 1},   {12, 11},  {56, 16},  {28, 101},
+    {168, 100}, {0, 0},   {308, 11}, {0, 189}, {0, 11},  {180, 111},
+};
+
+void place(int sprite) {
+  g.spriteNo = static_cast<std::int16_t>(sprite);
+  placeSprite();
+}
+
+void pause(int count) {
+  g.pauseCount = static_cast<std::int16_t>(count);
+  paceDelay();
+}
+
+void drawMenuScreen() {
+  g.spriteNo = 4;
+  g.revealCol = 40;
+  g.revealRow = 100;
+  g.effectSteps = 100;
+  g.revealSnow = kFalse;
+  revealSprite();
+  pc().fillRect(12, 185, 307, 186, 0);
+  g.skipBytes = g.skipRows = g.drawBytes = g.drawRows = 0;
+  place(5);
+}
+
+}  // namespace
+
+void runMenu() {
+  Machine& m = pc();
+  g.pictureName = "ZEVA7.QPC";
+  loadPicture(g.menuLoadStatus);  // from 0, whatever the last load left in it
+  readPositionTable(kMenuPositions, 12);
+  for (;;) {
+    drawMenuScreen();
+    for (;;) {
+      m.flushKeys();  // keys typed during the show are thrown away
+      g.keyText = std::string(1, m.waitKey());
+      if (g.keyText == "1") {
+        choiceOneScene();
+        return;
+      }
+      if (g.keyText == "2") {
+        makeCard();
+        break;  // the menu screen again, without loading the picture
+      }
+      if (g.keyText == "E" || g.keyText == "e") m.endProgram();
+      place(4);
+      pause(10000);
+      place(5);
+    }
+  }
+}
+
+void choiceOneScene() {
+  g.snowLeft = 29;
+  g.snowTop = 101;
+  g.snowRight = 132;
+  g.snowBottom = 182;
+  g.spriteNo = 6;
+  const std::int16_t last = g.snowBottom;
+  for (std::int16_t r = g.snowTop; r <= last; ++r) {
+    g.skipRows = static_cast<std::int16_t>(r - 101);
+    g.drawRows = 1;
+    g.spriteRow[6] = r;
+    placeSprite();
+    pause(250);
+  }
+  SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
+  for (int i = 0; i < 50; ++i) {
+    SNOWFALL(g.snowStep);
+    pause(5000);
+  }
+}
+
+}  // namespace yule

@@ -1,0 +1,36 @@
+#pragma once
+// WAV sound files: --audio-out writes the run's sound into one, tests read them back.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace yule {
+
+// A mono 16-bit WAV file written as the samples come.
+class WavWriter {
+ public:
+  WavWriter() = default;
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter();
+
+  // Creates (or replaces) the file. Returns false with `error` set on failure.
+  bool open(const std::filesystem::path& path, int sampleRate, std::string& error);
+  bool isOpen() const { return file_ != nullptr; }
+  // Appends samples in -1..1 (beyond that they are clipped).
+  void write(const float* samples, std::size_t count);
+  // Finishes the file. Returns false with `error` set if anything could not be written.
+  bool close(std::string& error);
+
+ private:
+  void* file_ = nullptr;  // the libsndfile handle
+  std::filesystem::path path_;
+  bool failed_ = false;
+};
+
+// Reads a sound file's first channel as samples in -1..1. Returns false with `error` set on
+// failure.
+bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,
+             std::string& error);
+
+}  // namespace yule

@@ -1,0 +1,133 @@
+// The targets that keep cards as files of their own: rendered (.pdf, .png) and the default
+// card-N.prn with card-N.pdf.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "host/printer/printer_targets.h"
+
+namespace yule {
+
+namespace {
+
+bool hasPdfName(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext == ".pdf";
+}
+
+// `name` in `dir`; in the current directory, the name alone.
+std::filesystem::path placeIn(const std::filesystem::path& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  return dir / name;
+}
+
+}  // namespace
+
+// --- Rendered ---
+
+RenderTarget::RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log)
+    : path_(std::move(path)), paper_(paper), log_(std::move(log)), pdf_(hasPdfName(path_)) {}
+
+std::uint8_t RenderTarget::print(std::uint8_t byte) {
+  card_.push_back(byte);
+  if (!pageEnds_.feed(byte)) return printer_status::kReady;
+  std::vector<std::uint8_t> stream;
+  if (pdf_) {
+    stream = done_;
+    stream.insert(stream.end(), card_.begin(), card_.end());
+  } else {
+    stream = card_;
+  }
+  std::string error;
+  if (!renderCard(stream, path_, paper_, error)) {
+    log_("printer: " + path_.string() + ": " + error);
+    card_.clear();
+    return printer_status::kIoError;
+  }
+  done_ = std::move(stream);
+  card_.clear();
+  log_("card printed to " + path_.string());
+  return printer_status::kReady;
+}
+
+// --- card-N.prn and card-N.pdf ---
+
+CardFilesTarget::CardFilesTarget(std::filesystem::path dir, CardPaper paper, PrinterLog log)
+    : dir_(std::move(dir)), paper_(paper), log_(std::move(log)) {}
+
+CardFilesTarget::~CardFilesTarget() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    log_("the unfinished card is in " + prn_.string());
+  }
+}
+
+bool CardFilesTarget::startCard() {
+  for (int n = nextNumber_;; ++n) {
+    const std::string stem = "card-" + std::to_string(n);
+    const std::filesystem::path prn = placeIn(dir_, stem + ".prn");
+    const std::filesystem::path pdf = placeIn(dir_, stem + ".pdf");
+    std::error_code ec;
+    if (std::filesystem::exists(pdf, ec)) continue;
+    // O_EXCL: a card-N.prn that appeared meanwhile is never written over.
+    fd_ = ::open(prn.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      number_ = n;
+      nextNumber_ = n + 1;
+      prn_ = prn;
+      card_.clear();
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    log_("printer: cannot create " + prn.string() + ": " + std::strerror(errno));
+    return false;
+  }
+}
+
+std::uint8_t CardFilesTarget::endCard() {
+  const int fd = std::exchange(fd_, -1);
+  const std::filesystem::path pdf = placeIn(dir_, "card-" + std::to_string(number_) + ".pdf");
+  if (::close(fd) != 0) {
+    const int err = errno;
+    log_("printer: " + prn_.string() + ": " + std::strerror(err));
+    card_.clear();
+    return statusForWriteError(err);
+  }
+  std::string error;
+  if (!cardRendererAvailable()) {
+    log_("card saved as " + prn_.string());
+  } else if (renderCard(card_, pdf, paper_, error)) {
+    log_("card saved as " + prn_.string() + " and " + pdf.string());
+  } else {
+    log_("card saved as " + prn_.string() + " (no PDF: " + error + ")");
+  }
+  card_.clear();
+  return printer_status::kReady;
+}
+
+std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
+  if (fd_ < 0 && !startCard()) return printer_status::kTimeOut;
+  for (;;) {
+    const ssize_t n = ::write(fd_, &byte, 1);
+    if (n == 1) break;
+    if (n < 0 && errno == EINTR) continue;
+    const int err = n < 0 ? errno : EIO;
+    log_("printer: " + prn_.string() + ": " + std::strerror(err) + "; the card so far stays there");
+    ::close(fd_);
+    fd_ = -1;
+    card_.clear();
+    pageEnds_.reset();
+    return statusForWriteError(err);
+  }
+  card_.push_back(byte);
+  return pageEnds_.feed(byte) ? endCard() : printer_status::kReady;
+}
+
+}  // namespace yule

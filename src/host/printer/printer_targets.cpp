@@ -1,0 +1,66 @@
+#include "host/printer/printer_targets.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace yule {
+
+PrinterLog stderrPrinterLog() {
+  return [](const std::string& line) { std::fprintf(stderr, "yulecard: %s\n", line.c_str()); };
+}
+
+std::uint8_t statusForWriteError(int err) {
+  using namespace printer_status;
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kOutOfPaper | kIoError;
+    case EAGAIN:
+      return kTimeOut;
+    default:
+      return kIoError;
+  }
+}
+
+namespace {
+
+bool endsWith(const std::string& text, const char* suffix) {
+  const std::string s(suffix);
+  if (text.size() < s.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = text[text.size() - s.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != s[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std::string& error) {
+  const PrinterLog log = setup.log ? setup.log : stderrPrinterLog();
+  const std::string& target = setup.target;
+  if (target.empty()) {
+    return std::make_unique<CardFilesTarget>(setup.cardDir, setup.paper, log);
+  }
+  if (target[0] == '|') {
+    const std::size_t start = target.find_first_not_of(" \t", 1);
+    if (start == std::string::npos) {
+      error = "--printer: '|' must be followed by a command";
+      return nullptr;
+    }
+    return std::make_unique<PipeTarget>(target.substr(start), log);
+  }
+  if (endsWith(target, ".pdf") || endsWith(target, ".png")) {
+    if (!cardRendererAvailable()) {
+      error = "--printer " + target +
+              ": this build cannot render cards as PDF or PNG; give a path for the raw stream";
+      return nullptr;
+    }
+    return std::make_unique<RenderTarget>(target, setup.paper, log);
+  }
+  return std::make_unique<FileTarget>(target, log);
+}
+
+}  // namespace yule

@@ -1,0 +1,23 @@
+#pragma once
+// Whoever watches the show from outside it (the scene shots, the whole-run tests, the pacing
+// benchmark) is told when each scene starts, when its script has done its drawing and when its
+// performance returns. Watching changes nothing in the show: no time is charged for it.
+namespace yule {
+
+class ShowObserver {
+ public:
+  virtual ~ShowObserver() = default;
+  // Before the scene's set-up. `name` is one of opening, scene2 ... scene6, finale, scene7.
+  virtual void sceneStarting(const char* /*name*/) {}
+  // The script has reached its waitTune (the scene of picture 5 reaches two), or, in the last
+  // scene, the end of its drawing, where its foreground music begins.
+  virtual void scriptDone() {}
+  // The scene's performance has returned.
+  virtual void sceneFinished(const char* /*name*/) {}
+};
+
+// Installs the observer (nullptr for none); the caller keeps it alive while it is installed.
+void setShowObserver(ShowObserver* observer);
+ShowObserver* showObserver();
+
+}  // namespace yule

@@ -1,0 +1,107 @@
+// The run's sound as --audio-out writes it: the machine renders the speaker at each sync, the
+// recording host passes the samples to the WAV file, and the tones can be found in it again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/globals.h"
+#include "host/common/recording_host.h"
+#include "host/common/wav_file.h"
+#include "host/headless/headless_host.h"
+#include "platform/machine.h"
+#include "platform/music.h"
+
+namespace yule {
+namespace {
+
+struct Tone {
+  double startUnits = 0, lengthUnits = 0, hz = 0;
+};
+
+constexpr double kSamplesPerUnit = static_cast<double>(kAudioRate) * kTicksPerSpeakerUnit /
+                                   static_cast<double>(kTicksPerSecond);
+
+// Runs of sound separated by at least 2 ms of near silence, with each run's pitch from its
+// rising zero crossings (interpolated between samples).
+std::vector<Tone> findTones(const std::vector<float>& s) {
+  std::vector<Tone> tones;
+  const std::size_t gap = kAudioRate / 500;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::fabs(s[i]) < 0.005f) ++i;
+    if (i == s.size()) break;
+    const std::size_t from = i;
+    std::size_t lastLoud = i, quiet = 0;
+    for (; i < s.size() && quiet < gap; ++i) {
+      if (std::fabs(s[i]) >= 0.005f) {
+        lastLoud = i;
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    const std::size_t to = lastLoud + 1;
+    double firstCross = -1, lastCross = -1;
+    int crossings = 0;
+    for (std::size_t k = from + 1; k < to; ++k) {
+      if (s[k - 1] < 0.0f && s[k] >= 0.0f) {
+        const double t = static_cast<double>(k - 1) + s[k - 1] / (s[k - 1] - s[k]);
+        if (firstCross < 0) firstCross = t;
+        lastCross = t;
+        ++crossings;
+      }
+    }
+    Tone tone;
+    tone.startUnits = static_cast<double>(from) / kSamplesPerUnit;
+    tone.lengthUnits = static_cast<double>(to - from) / kSamplesPerUnit;
+    if (crossings > 1) tone.hz = (crossings - 1) * kAudioRate / (lastCross - firstCross);
+    tones.push_back(tone);
+  }
+  return tones;
+}
+
+TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
+  const std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / "yulecard_audio_out_test.wav";
+  resetProgram(MachineConfig{});
+  HeadlessHost headless;
+  WavWriter wav;
+  std::string error;
+  ASSERT_TRUE(wav.open(path, kAudioRate, error)) << error;
+  RecordingHost recorder(headless, wav);
+  Machine& m = pc();
+  m.attach(&recorder);
+
+  // T120 L4 normal: each note is a tone of 254 units and a silence of 36; a P4 is 291.
+  playMusic("MB O2 A P4 O3 C P4 O4 E");
+  playMusic("MFP8");  // returns when E's silence has ended; the eighth pause still runs
+  const VTime end = m.speaker().queueEnd();
+  while (m.now() < end) m.charge(m.cost().pacePass);
+  m.speaker().cutOff(m.now());
+  m.sync();
+  m.attach(nullptr);
+  ASSERT_TRUE(wav.close(error)) << error;
+
+  std::vector<float> samples;
+  int rate = 0;
+  ASSERT_TRUE(readWav(path, samples, rate, error)) << error;
+  std::filesystem::remove(path);
+  EXPECT_EQ(rate, kAudioRate);
+  EXPECT_EQ(static_cast<std::int64_t>(samples.size()), sampleAt(m.now()));
+
+  const std::vector<Tone> tones = findTones(samples);
+  ASSERT_EQ(tones.size(), 3u);
+  const double starts[] = {0, 581, 1162};
+  const double pitches[] = {440, 523, 1319};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(tones[i].startUnits, starts[i], 0.5) << "tone " << i;
+    EXPECT_NEAR(tones[i].lengthUnits, 254, 0.5) << "tone " << i;
+    EXPECT_NEAR(tones[i].hz, pitches[i], 0.2) << "tone " << i;
+  }
+}
+
+}  // namespace
+}  // namespace yule

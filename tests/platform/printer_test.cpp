@@ -1,0 +1,84 @@
+// The printer port and the device file "lpt1:".
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card/card_fixture.h"
+#include "flow/globals.h"
+#include "platform/machine.h"
+
+namespace yule {
+namespace {
+
+using testing::FaultyPrinter;
+
+TEST(PrinterFile, StatusesBecomeTheFilesErrors) {
+  struct Row {
+    std::uint8_t status;
+    int error;
+  };
+  const Row rows[] = {
+      {0x90, 0},  {0x10, 0},  {0x40, 0},  {0x80, 0},  {0xD0, 0},
+      {0x20, 0},  // out of paper alone is no error for the file
+      {0x30, 0},  {0x28, 27}, {0x29, 27}, {0x08, 25}, {0x09, 25},
+      {0x01, 24}, {0x21, 24}, {0x11, 24},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(printerFileError(r.status), r.error) << "status " << int(r.status);
+  }
+  EXPECT_STREQ(printerErrorText(24), "Device Timeout");
+  EXPECT_STREQ(printerErrorText(25), "Device Fault");
+  EXPECT_STREQ(printerErrorText(27), "Out of Paper");
+}
+
+class PrinterFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetProgram(MachineConfig{}); }
+  void TearDown() override { pc().printer().attach(nullptr); }
+  std::string sent(const FaultyPrinter& p) { return {p.offered.begin(), p.offered.end()}; }
+};
+
+TEST_F(PrinterFileTest, TextsGoOutUnchanged) {
+  FaultyPrinter printer;
+  pc().printer().attach(&printer);
+  PrinterFile& lpt = pc().printerFile();
+  lpt.open();
+  lpt.setWidth(255);
+  EXPECT_EQ(lpt.print("AB\r", false), 0);  // a carriage return goes out alone
+  EXPECT_EQ(lpt.print("C", true), 0);      // the end of line is CR LF
+  EXPECT_EQ(lpt.print(std::string(1000, 'x'), false), 0);
+  EXPECT_EQ(sent(printer), "AB\rC\r\n" + std::string(1000, 'x'));  // no line break at 255
+}
+
+TEST_F(PrinterFileTest, ANarrowerLineBreaksBeforeTheCharacterPastTheWidth) {
+  FaultyPrinter printer;
+  pc().printer().attach(&printer);
+  PrinterFile& lpt = pc().printerFile();
+  lpt.open();  // width 80
+  EXPECT_EQ(lpt.print(std::string(81, 'x'), false), 0);
+  EXPECT_EQ(sent(printer), std::string(80, 'x') + "\r\n" + "x");
+}
+
+TEST_F(PrinterFileTest, AFailedByteStopsTheText) {
+  FaultyPrinter printer(2, 0x08);
+  pc().printer().attach(&printer);
+  PrinterFile& lpt = pc().printerFile();
+  lpt.open();
+  lpt.setWidth(255);
+  EXPECT_EQ(lpt.print("ABCDE", true), 25);
+  EXPECT_EQ(sent(printer), "ABC");  // the failed byte was offered, nothing after it
+}
+
+TEST_F(PrinterFileTest, NothingConnectedTimesOutAndAClosedFileIsNoFile) {
+  PrinterFile& lpt = pc().printerFile();
+  EXPECT_EQ(lpt.print("A", false), 52);
+  lpt.open();
+  EXPECT_EQ(lpt.print("A", false), 24);
+  pc().closeAllFiles();
+  EXPECT_FALSE(lpt.isOpen());
+}
+
+}  // namespace
+}  // namespace yule
