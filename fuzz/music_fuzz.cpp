@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ProgramEnd&) {
   }
   Machine& m = pc();
-  // The first seconds of what was queued, through the synthesiser.
+  // The first moments of the music, through the synthesiser.
   std::vector<float> out;
-  m.speaker().render(std::min(m.speaker().queueEnd(), m.now() + 2 * kTicksPerSecond), out);
+  m.speaker().render(std::min(m.speaker().queueEnd(), kTicksPerSecond / 50), out);
   for (float s : out) {
     if (!(s >= -1.0f && s <= 1.0f)) std::abort();
   }

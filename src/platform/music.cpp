@@ -67,13 +67,18 @@ int pitchHz(int octave, int semitone) {
   m.endProgram();
 }
 
-// The program's busy wait until virtual time `until`. While waiting for room in a full queue,
-// Ctrl-Break ends the program.
+// The program's busy wait until virtual time `until`. Its passes are charged a display frame's
+// worth at a time: nothing can change between two syncs, so looking once a frame sees what
+// looking at every pass would. While waiting for room in a full queue, Ctrl-Break ends the
+// program.
 void waitUntil(VTime until, bool breakable) {
   Machine& m = pc();
+  const VTime pass = m.cost().musicWaitPass;
   while (m.now() < until) {
     if (breakable && m.keyboard().takeBreak()) breakOut();
-    m.charge(std::min(m.cost().musicWaitPass, until - m.now()));
+    const VTime nextFrame = frameStart(m.now() * kDisplayHz / kTicksPerSecond + 1);
+    const VTime passes = (std::min(until, nextFrame) - m.now() + pass - 1) / pass;
+    m.charge(std::min(std::max<VTime>(passes, 1) * pass, until - m.now()));
   }
 }
 
