@@ -13,11 +13,11 @@
 
 namespace {
 
-// Takes the input's bytes in turn; 0 once they run out.
+// Takes the input's bytes in turn from its end backwards; 0 once they run out.
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  std::uint8_t byte() { return at_ < size_ ? data_[size_ - 1 - at_++] : 0; }
   std::int16_t word() {
     const int lo = byte();
     return static_cast<std::int16_t>(lo | (byte() << 8));
@@ -28,8 +28,6 @@ class Input {
   std::int16_t near(int lo, int hi) {
     return (byte() & 7) == 0 ? word() : static_cast<std::int16_t>(between(lo, hi));
   }
-  const std::uint8_t* rest() const { return data_ + at_; }
-  std::size_t restSize() const { return size_ - at_; }
 
  private:
   const std::uint8_t* data_;
@@ -47,24 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g.edgeSideBytes = 3;
   startSnowfall();
 
-  Input in(data, size);
-  const int operations = 1 + in.byte() % 3;
-  std::uint8_t ops[3];
-  for (std::uint8_t& op : ops)
-    op = in.byte();
-  for (std::size_t i = 0; i < g.spriteCol.size(); ++i) {
-    g.spriteCol[i] = in.near(-20, 85);
-    g.spriteRow[i] = in.near(-20, 210);
-  }
-  // The rest of the input is the picture file.
-  const std::size_t parameterBytes = 64;
-  std::uint8_t parameters[parameterBytes] = {};
-  for (std::uint8_t& b : parameters)
-    b = in.byte();
+  // The whole input is the picture file; the parameters come from its end backwards, so
+  // that a short input is both a picture and a set of inputs.
   std::int16_t status = 0;
-  loadPictureBytes(in.rest(), in.restSize(), status, 1, status);
-
-  Input p(parameters, parameterBytes);
+  loadPictureBytes(data, size, status, 1, status);
+  Input p(data, size);
+  const int operations = 1 + p.byte() % 3;
+  std::uint8_t ops[3];
+  for (std::uint8_t& op : ops) {
+    op = p.byte();
+  }
+  for (int i = 0; i < 12; ++i) {
+    const int n = p.byte() % static_cast<int>(g.spriteCol.size());
+    g.spriteCol[n] = p.near(-20, 85);
+    g.spriteRow[n] = p.near(-20, 210);
+  }
   for (int n = 0; n < operations; ++n) {
     switch (ops[n] % 3) {
       case 0:

@@ -1,5 +1,6 @@
 // Runs the fuzz target once over each file named on the command line, for builds without
 // libFuzzer: reproducing a finding, or replaying a corpus under the sanitizers.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>

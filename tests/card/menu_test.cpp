@@ -1,0 +1,116 @@
+// The menu: "1" into the show, "2" the card maker and back, "E" or "e" the end, any other key a
+// redraw.
+#include "card/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card/card_fixture.h"
+#include "platform/program_end.h"
+
+namespace yule {
+namespace {
+
+using testing::CardTest;
+using testing::FaultyPrinter;
+using testing::HookHost;
+using testing::runWithKeys;
+
+class MenuTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    writePicture7();
+    pc().printer().attach(&printer_);
+  }
+  // The virtual time a menu run takes with `keys`, which end with "1".
+  VTime menuTime(const std::string& keys) {
+    SetUp();
+    const VTime start = pc().now();
+    EXPECT_TRUE(runWithKeys(keys, runMenu)) << keys;
+    return pc().now() - start;
+  }
+  FaultyPrinter printer_;
+};
+
+TEST_F(MenuTest, EndsOnEitherE) {
+  for (const char* keys : {"E", "e"}) {
+    SetUp();
+    testing::setKeys(keys);
+    try {
+      runMenu();
+      ADD_FAILURE() << keys << ": the menu returned";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exitCode, 0);
+      EXPECT_EQ(g.keyText, keys);
+      EXPECT_TRUE(pc().keyboard().scriptUsedUp());
+    }
+  }
+}
+
+TEST_F(MenuTest, OneReturnsAfterItsSnowScene) {
+  EXPECT_TRUE(runWithKeys("1", runMenu));
+  EXPECT_EQ(g.menuLoadStatus, 0);
+  EXPECT_EQ(g.spriteCol[12], 45);  // the position table was read
+  EXPECT_EQ(g.spriteRow[6], 182);   // sprite 6 wiped in row by row down to 182
+  EXPECT_EQ(g.snowLeft, 29);
+  EXPECT_EQ(g.snowTop, 101);
+  EXPECT_EQ(g.snowRight, 132);
+  EXPECT_EQ(g.snowBottom, 182);
+  // Sprite 5 stands at its place (column 14, row 16).
+  const testing::TestSprite five = testing::cardPicture()[4];
+  EXPECT_EQ(pc().screen()[rowOffset(16) + 14], testing::spriteByte(five, 0, 0));
+}
+
+TEST_F(MenuTest, AnyOtherKeyRedrawsOnce) {
+  const VTime direct = menuTime("1");
+  const VTime redraw = menuTime("x1") - direct;
+  // Sprite 4, the pause of 10,000 and sprite 5.
+  EXPECT_GT(redraw, 9700 * pc().cost().pacePass);
+  for (const char* keys : {"3", "{Enter}", "{Esc}", "{Up}", "{F1}", "{Space}"}) {
+    // A key without a character is one redraw too: its scan code is thrown away.
+    EXPECT_EQ(menuTime(std::string(keys) + "1") - direct, redraw) << keys;
+  }
+  EXPECT_EQ(menuTime("x{Up}1") - direct, 2 * redraw);
+}
+
+TEST_F(MenuTest, KeysTypedBeforeTheMenuAreThrownAway) {
+  // "e" waits in the buffer from the show; the viewer then presses "1".
+  pc().keyboard().setScript({}, false);
+  pc().keyboard().press("e");
+  HookHost host;
+  host.onSync = [](Keyboard& keyboard) {
+    if (keyboard.bufferEmpty()) keyboard.press("1");
+  };
+  pc().attach(&host);
+  EXPECT_NO_THROW(runMenu());
+  EXPECT_EQ(g.keyText, "1");
+}
+
+TEST_F(MenuTest, TheCardMakerComesBackWithoutALoad) {
+  // Once the menu has read "2", picture 7 goes away: a second load would fail.
+  HookHost host;
+  host.onSync = [this](Keyboard&) {
+    if (g.keyText == "2") std::filesystem::remove(dir_ / "ZEVA7.QPC");
+  };
+  pc().attach(&host);
+  EXPECT_TRUE(runWithKeys("2{Space}Al{Enter}{Enter}{Esc}1", runMenu));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ZEVA7.QPC"));
+  EXPECT_EQ(g.menuLoadStatus, 0);
+  EXPECT_EQ(printer_.taken.size(), 32976u);
+  // The menu screen was drawn again: sprite 5 over the card maker's cleared screen.
+  const testing::TestSprite five = testing::cardPicture()[4];
+  EXPECT_EQ(pc().screen()[rowOffset(16) + 14], testing::spriteByte(five, 0, 0));
+}
+
+TEST_F(MenuTest, AFailedEarlierLoadIsNotTheMenusLimit) {
+  g.menuLoadStatus = 2;  // as a missing picture would have left it
+  EXPECT_TRUE(runWithKeys("1", runMenu));
+  EXPECT_EQ(g.menuLoadStatus, 0);
+  const testing::TestSprite five = testing::cardPicture()[4];
+  EXPECT_EQ(pc().screen()[rowOffset(16) + 14], testing::spriteByte(five, 0, 0));
+}
+
+}  // namespace
+}  // namespace yule

@@ -1,0 +1,164 @@
+// Where printed cards go on the host: files and devices, pipes, the default card files, and the
+// page ends that tell one card from the next.
+#include "host/printer/printer_targets.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace yule {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace printer_status;
+
+// A short card: ESC 3 24, one band of 4 columns that hold 12 (a form feed's code), the form feed.
+const std::vector<std::uint8_t> kCard = {27, '3', 24, 27, 'K', 4, 0, 12, 12, 12, 12, 13, 10, 12};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class PrinterTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("yule_targets_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    log_ = [this](const std::string& line) { lines_.push_back(line); };
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Sends bytes until one fails; returns the statuses.
+  static std::vector<std::uint8_t> send(PrinterTarget& t, const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> statuses;
+    for (std::uint8_t b : bytes) {
+      statuses.push_back(t.print(b));
+      if (statuses.back() & kFailureBits) break;
+    }
+    return statuses;
+  }
+  bool logged(const std::string& part) const {
+    for (const std::string& l : lines_) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  fs::path dir_;
+  PrinterLog log_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(PrinterTargetTest, PageEndsSkipImageData) {
+  PageEnds ends;
+  std::vector<int> at;
+  const std::vector<std::uint8_t> stream = {12, 27, 'K', 2, 0, 12, 12, 12, 27, '3', 12, 12,
+                                            27, '*', 39, 1, 0, 12, 12, 12, 12, 27, '@', 12};
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (ends.feed(stream[i])) at.push_back(static_cast<int>(i));
+  }
+  // The form feeds in ESC K's two columns, ESC 3's parameter and ESC *'s one column of three
+  // bytes are not page ends.
+  EXPECT_EQ(at, (std::vector<int>{0, 7, 11, 20, 23}));
+}
+
+TEST_F(PrinterTargetTest, AFileGetsTheRawStreamAndFailuresBecomeStatuses) {
+  const fs::path out = dir_ / "card.prn";
+  std::ofstream(out) << "old contents";
+  {
+    FileTarget t(out, log_);
+    EXPECT_EQ(send(t, kCard).back(), kReady);
+    EXPECT_EQ(send(t, kCard).back(), kReady);
+  }
+  EXPECT_EQ(readAll(out), std::string(kCard.begin(), kCard.end()) +
+                              std::string(kCard.begin(), kCard.end()));
+
+  FileTarget missing(dir_ / "no" / "card.prn", log_);
+  EXPECT_EQ(missing.print(27), kTimeOut);
+  EXPECT_TRUE(logged("cannot open"));
+
+  FileTarget full("/dev/full", log_);
+  const std::uint8_t status = full.print(27);
+  EXPECT_EQ(status, kOutOfPaper | kIoError);  // error 27 through the printer file
+  EXPECT_EQ(printerFileError(status), 27);
+}
+
+TEST_F(PrinterTargetTest, DefaultCardsTakeTheNextFreeNumber) {
+  std::ofstream(dir_ / "card-1.prn") << "x";
+  std::ofstream(dir_ / "card-2.pdf") << "x";
+  CardFilesTarget t(dir_, CardPaper::kSystemDefault, log_);
+  EXPECT_EQ(send(t, kCard).back(), kReady);
+  EXPECT_EQ(readAll(dir_ / "card-3.prn"), std::string(kCard.begin(), kCard.end()));
+  EXPECT_TRUE(logged("card-3.prn"));
+  send(t, kCard);
+  EXPECT_TRUE(fs::exists(dir_ / "card-4.prn"));
+  EXPECT_EQ(readAll(dir_ / "card-1.prn"), "x");
+}
+
+TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {
+  CardFilesTarget t(dir_ / "missing", CardPaper::kSystemDefault, log_);
+  EXPECT_EQ(t.print(27), kTimeOut);
+  EXPECT_TRUE(logged("cannot create"));
+}
+
+TEST_F(PrinterTargetTest, APipeGetsEachCardAsOneRun) {
+  const fs::path out = dir_ / "piped";
+  PipeTarget t("cat >> '" + out.string() + "'; echo run >> '" + out.string() + ".runs'", log_);
+  EXPECT_EQ(send(t, kCard).back(), kReady);
+  EXPECT_EQ(send(t, kCard).back(), kReady);
+  EXPECT_EQ(readAll(out), std::string(kCard.begin(), kCard.end()) +
+                              std::string(kCard.begin(), kCard.end()));
+  EXPECT_EQ(readAll(out.string() + ".runs"), "run\nrun\n");
+}
+
+TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
+  struct Row {
+    const char* command;
+    const char* log;
+  };
+  const Row rows[] = {
+      {"exit 0", "read"},            // gone at once, with the card unread
+      {"cat >/dev/null; exit 3", "exited with status 3"},
+      {"no-such-command-here 2>/dev/null", "read"},
+  };
+  for (const Row& r : rows) {
+    lines_.clear();
+    PipeTarget t(r.command, log_);
+    const std::vector<std::uint8_t> statuses = send(t, kCard);
+    EXPECT_EQ(statuses.back(), kIoError) << r.command;
+    EXPECT_TRUE(logged(r.log)) << r.command << ": " << (lines_.empty() ? "" : lines_[0]);
+  }
+  // A command that never reads: the printer times out instead of hanging the program.
+  PipeTarget stuck("sleep 1", log_);
+  stuck.setBusyTimeoutMs(100);
+  EXPECT_EQ(send(stuck, kCard).back(), kTimeOut);
+}
+
+TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
+  std::string error;
+  PrinterSetup setup;
+  setup.log = log_;
+  EXPECT_NE(dynamic_cast<CardFilesTarget*>(makePrinterTarget(setup, error).get()), nullptr);
+  setup.target = "|  lpr -o raw";
+  EXPECT_NE(dynamic_cast<PipeTarget*>(makePrinterTarget(setup, error).get()), nullptr);
+  setup.target = "/dev/usb/lp0";
+  EXPECT_NE(dynamic_cast<FileTarget*>(makePrinterTarget(setup, error).get()), nullptr);
+  setup.target = "| ";
+  EXPECT_EQ(makePrinterTarget(setup, error), nullptr);
+  EXPECT_NE(error.find("command"), std::string::npos);
+  setup.target = "card.PDF";
+  const std::unique_ptr<PrinterTarget> pdf = makePrinterTarget(setup, error);
+  EXPECT_EQ(pdf != nullptr, cardRendererAvailable());
+}
+
+}  // namespace
+}  // namespace yule

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A card made headless: the default target keeps it as card-1.prn in the current directory;
+# --printer PATH gets the raw stream; a target that cannot be is refused before the run.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+keys='2{Space}Alice{Enter}Bob{Enter}{Esc}E'
+"$build/yulecard" --headless --keys "$keys" 2>log.txt
+test "$(stat -c %s card-1.prn)" -eq 32976
+grep -q "card saved as card-1.prn" log.txt
+test ! -e card-2.prn
+
+"$build/yulecard" --headless --keys "$keys" 2>/dev/null
+test "$(stat -c %s card-2.prn)" -eq 32976  # the next free number
+
+"$build/yulecard" --headless --keys "$keys" --printer out.prn 2>/dev/null
+cmp out.prn card-1.prn
+
+# A printer that fails: the message, a key, the instruction screen, Esc, the end. Exit 0.
+"$build/yulecard" --headless --keys "${keys%\{Esc\}E}k{Esc}E" --printer /dev/full 2>log.txt
+grep -q "No space left" log.txt
+
+set +e
+"$build/yulecard" --headless --printer '|' 2>log.txt
+rc=$?
+set -e
+test "$rc" -eq 2
+grep -q "command" log.txt
+echo "card_headless: ok"
