@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A carol's worth of notes across octaves 2 to 5, with their silences, about 10 s long.
 Speaker carol() {
-  static const int kNotes[] = {262, 294, 330, 349, 392, 440, 494, 523, 587, 659,
+  static const int kNotes[] = {262, 294, 330, 349, 392,  440,  494,  523,  587,  659,
                                698, 784, 880, 988, 1047, 1175, 1319, 1397, 1568, 2093};
   Speaker s;
   for (int i = 0; i < 120; ++i) {
@@ -59,7 +59,8 @@ void fft(std::vector<std::complex<double>>& a) {
   const std::size_t n = a.size();
   for (std::size_t i = 1, j = 0; i < n; ++i) {
     std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
+    for (; j & bit; bit >>= 1)
+      j ^= bit;
     j ^= bit;
     if (i < j) std::swap(a[i], a[j]);
   }
@@ -85,8 +86,8 @@ double aliasingDb(const std::vector<float>& samples, int hz) {
   std::vector<std::complex<double>> a(kN);
   for (std::size_t i = 0; i < kN; ++i) {
     const double x = 2.0 * kPi * static_cast<double>(i) / (kN - 1);
-    const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
-                     0.01168 * std::cos(3 * x);
+    const double w =
+        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
     a[i] = w * samples[from + i];
   }
   fft(a);

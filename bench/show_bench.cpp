@@ -17,11 +17,11 @@
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/headless/headless_host.h"
+#include "pictures/test_pictures.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "scenes/script.h"
 #include "scenes/show_observer.h"
-#include "pictures/test_pictures.h"
 
 namespace yule {
 namespace {
@@ -116,7 +116,8 @@ void BM_ShowPacing(benchmark::State& state) {
   static bool printed = false;
   if (printed) return;
   printed = true;
-  std::printf("\nPacing at reference speed (seconds of virtual time from the carol's first note)\n");
+  std::printf(
+      "\nPacing at reference speed (seconds of virtual time from the carol's first note)\n");
   std::printf("%-8s %9s %9s %9s %6s  %s\n", "scene", "script", "carol", "margin", "gaps", "");
   bool ok = true;
   for (const Part& p : parts) {
@@ -202,7 +203,8 @@ void BM_EffectTimes(benchmark::State& state) {
           }
         }
         std::size_t end = last;
-        while (end < events.size() && events[end].event.call != ScriptCall::pause) ++end;
+        while (end < events.size() && events[end].event.call != ScriptCall::pause)
+          ++end;
         std::printf("%-8s wipe of %d columns: %.3f\n", scene, columns,
                     toSeconds(events[end].at - events[i].at) + after(end));
         i = last;

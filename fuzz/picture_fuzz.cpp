@@ -1,10 +1,12 @@
-// Arbitrary bytes as a picture, then placements, puts, loads and snow frames with arbitrary
-// parameters drawn from the same input. Every put is checked against the plain row-by-row rule.
+// Arbitrary bytes as a picture, then placements, puts, loads, snow frames and the three effects
+// with arbitrary parameters drawn from the same input. Every put is checked against the plain
+// row-by-row rule.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "anim/effects.h"
 #include "anim/placement.h"
 #include "flow/globals.h"
 #include "gfx/picture.h"
@@ -121,6 +123,52 @@ void snow(Input& in) {
   }
 }
 
+// A step count for an effect: mostly what the program uses and a little beyond, down to -8.
+std::int16_t effectSteps(Input& in) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(in.word()) % 309 - 8);
+}
+
+void effect(Input& in) {
+  switch (in.byte() % 3) {
+    case 0:
+      g.spriteNo = static_cast<std::int16_t>(in.byte() % 30 - 2);
+      g.revealCol = in.param();
+      g.revealRow = in.param();
+      g.effectSteps = effectSteps(in);
+      g.revealSnow = in.byte() < 128 ? kTrue : kFalse;
+      revealSprite();
+      if (g.skipBytes || g.skipRows || g.drawBytes || g.drawRows) std::abort();
+      break;
+    case 1: {
+      g.snowLeft = in.param();
+      g.snowTop = in.param();
+      g.snowRight = in.param();
+      g.snowBottom = in.param();
+      const std::int16_t target[4] = {g.snowLeft, g.snowTop, g.snowRight, g.snowBottom};
+      g.frameColour = in.param();
+      g.frameMode = static_cast<std::int16_t>(in.byte() % 4);
+      g.effectSteps = effectSteps(in);
+      g.cycleSprite = in.param();
+      g.twinkleSprite = in.param();
+      closeFrame();
+      if (g.snowLeft != target[0] || g.snowTop != target[1] || g.snowRight != target[2] ||
+          g.snowBottom != target[3]) {
+        std::abort();
+      }
+      break;
+    }
+    default:
+      g.spriteNo = static_cast<std::int16_t>(in.byte() % 30 - 2);
+      g.snowLeft = in.param();
+      g.snowTop = in.param();
+      g.snowRight = in.param();
+      g.bandBytes = in.param();
+      g.bandRows = in.param();
+      sweepReveal();
+      if (g.skipRows != 0) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,9 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int16_t status = 0;
   loadPictureBytes(picture, pictureSize, status, 1, status);
   startSnowfall();
+  // The start-up's constants, which the effects hand to the put and the snowfall.
+  g.snowStep = 1;
+  g.edgeTopRows = 6;
+  g.edgeSideBytes = 3;
   for (int i = 0; i < ops; ++i) {
     Input op(script[i], sizeof script[i]);
-    switch (op.byte() % 5) {
+    switch (op.byte() % 6) {
       case 0:
       case 1:
         place(op);
@@ -150,6 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 3:
         snow(op);
+        break;
+      case 4:
+        effect(op);
         break;
       default: {
         // A second load over the first, at any place and limit.

@@ -26,8 +26,8 @@ struct FixtureSprite {
 };
 
 int fixturePixel(const FixtureSprite& s, int x, int y) {
-  const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663) ^
-                     static_cast<unsigned>(s.seed * 83492791);
+  const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
+                     static_cast<unsigned>(s.seed) * 83492791u;
   return 1 + static_cast<int>((h >> 7) & 1);
 }
 

@@ -1,0 +1,126 @@
+// The whole show in a window, paced to real time, with sound: how far the virtual clock and the
+// wall clock drift apart by the end of the show. It takes the show's own length (about three
+// and a half minutes), so it runs only when YULE_WINDOW_SHOW is set; bench/window_show.sh runs
+// it under Xvfb.
+//
+// The virtual clock runs a steady latency ahead of the wall clock (the sound device's queue);
+// the drift is how far that lead has moved between the start of the show and its end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/globals.h"
+#include "flow/main_loop.h"
+#include "host/sdl/sdl_host.h"
+#include "pictures/test_pictures.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace yule {
+namespace {
+
+// Passes everything to the window host and notes both clocks after each pacing.
+class ClockProbe final : public Host {
+ public:
+  explicit ClockProbe(SdlHost& inner) : inner_(inner) {}
+  void present(const ScreenBuffer& s, const Palette& p) override { inner_.present(s, p); }
+  void audio(const float* s, std::size_t n) override { inner_.audio(s, n); }
+  void pumpInput(Keyboard& k) override { inner_.pumpInput(k); }
+  void pace(VTime now) override {
+    inner_.pace(now);
+    const auto wall = std::chrono::steady_clock::now();
+    if (leads.empty()) {
+      wall0_ = wall;
+      virtual0_ = now;
+    }
+    const double w = std::chrono::duration<double>(wall - wall0_).count();
+    const double v = toSeconds(now - virtual0_);
+    virtualSeconds.push_back(v);
+    leads.push_back((v - w) * 1000.0);
+  }
+  std::vector<double> virtualSeconds;  // since the first sync
+  std::vector<double> leads;           // virtual minus wall, ms
+
+ private:
+  SdlHost& inner_;
+  std::chrono::steady_clock::time_point wall0_;
+  VTime virtual0_ = 0;
+};
+
+double meanLead(const ClockProbe& p, double from, double to) {
+  double sum = 0;
+  int n = 0;
+  for (std::size_t i = 0; i < p.leads.size(); ++i) {
+    if (p.virtualSeconds[i] >= from && p.virtualSeconds[i] < to) {
+      sum += p.leads[i];
+      ++n;
+    }
+  }
+  return n > 0 ? sum / n : 0.0;
+}
+
+void BM_WindowShowDrift(benchmark::State& state) {
+  if (std::getenv("YULE_WINDOW_SHOW") == nullptr || std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("takes the whole show; run bench/window_show.sh");
+    return;
+  }
+  for (auto _ : state) {
+    std::string error;
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / "yulecard-window-show-pictures";
+    const char* dir = std::getenv("YULE_PICTURES");
+    if (dir == nullptr && !testpics::writePictures(pictures, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    MachineConfig config;
+    config.picturesDir = dir != nullptr ? std::filesystem::path(dir) : pictures;
+    resetProgram(config);
+    auto host = SdlHost::open(SdlHostOptions{}, error);
+    if (!host) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    std::vector<Keyboard::Key> keys;
+    Keyboard::parseScript("1E", keys, error);
+    pc().keyboard().setScript(std::move(keys), false);
+    ClockProbe probe(*host);
+    pc().attach(&probe);
+    try {
+      runProgram();
+    } catch (const ProgramEnd&) {
+    }
+    pc().attach(nullptr);
+
+    const double last = probe.virtualSeconds.empty() ? 0 : probe.virtualSeconds.back();
+    // The first seconds settle the sound queue; the lead then is the steady latency.
+    const double start = meanLead(probe, 2.0, 7.0);
+    const double end = meanLead(probe, last - 1.0, last + 1.0);
+    double worst = 0;
+    for (std::size_t i = 0; i < probe.leads.size(); ++i) {
+      if (probe.virtualSeconds[i] >= 2.0) worst = std::max(worst, std::abs(probe.leads[i] - start));
+    }
+    std::printf("\nWhole show in a window: %.1f s of virtual time, %s\n", last,
+                host->pacedByAudio() ? "paced by the sound device" : "paced by the wall clock");
+    std::printf(
+        "virtual clock ahead of the wall clock: %.1f ms after the first seconds, %.1f ms "
+        "at the end of the show\n",
+        start, end);
+    std::printf("drift at the end of the show: %.1f ms (single frames at most %.1f ms off)\n\n",
+                end - start, worst);
+    state.counters["virtual_s"] = last;
+    state.counters["drift_ms"] = end - start;
+    state.counters["worst_frame_ms"] = worst;
+  }
+}
+BENCHMARK(BM_WindowShowDrift)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace yule
