@@ -19,6 +19,7 @@ struct Options {
   int scale = 3;
   bool mute = false;
   std::filesystem::path audioOut;  // the run's sound as a WAV file
+  std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;

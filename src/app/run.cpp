@@ -12,6 +12,7 @@
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
+#include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "host/printer/printer_targets.h"
@@ -74,6 +75,15 @@ int runMain(int argc, const char* const* argv) {
     return 2;
   }
 
+  // A recording that cannot be made is told before anything starts.
+  if (!options.record.empty()) {
+    std::string error;
+    if (!VideoRecorder::check(options.record, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
@@ -109,6 +119,18 @@ int runMain(int argc, const char* const* argv) {
     recorder = std::make_unique<RecordingHost>(*host, sound);
     attached = recorder.get();
   }
+  // The video takes what the screen shows and the same sound.
+  std::unique_ptr<VideoRecorder> video;
+  if (!options.record.empty()) {
+    std::string error;
+    video = VideoRecorder::start(options.record, *attached, error);
+    if (!video) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    video->showProgress(true);
+    attached = video.get();
+  }
   m.attach(attached);
   std::unique_ptr<SceneShots> sceneShots;
   if (!options.sceneShots.empty()) {
@@ -135,6 +157,13 @@ int runMain(int argc, const char* const* argv) {
   }
   m.attach(nullptr);
   m.printer().attach(nullptr);
+  if (video) {
+    std::string error;
+    if (!video->finish(m.now(), error) && !error.empty()) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+    }
+    if (video->failed() && exitCode == 0) exitCode = 1;
+  }
   setShowObserver(nullptr);
   if (sceneShots && !sceneShots->error().empty()) {
     std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
