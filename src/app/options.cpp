@@ -64,7 +64,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
           "FILE.mp4|FILE.gif"));
   app.add_option("--printer", options.printer,
                  "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
-                 ".png file (the card as printed), or '|COMMAND' (the stream piped to COMMAND). "
+                 ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
+                 "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
                  "Default: card-N.prn and card-N.pdf in the current directory");
   app.add_option("--paper", options.paper,
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
