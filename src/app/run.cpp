@@ -28,13 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The current directory if it holds the pictures, else the pictures built beside the program,
-// else the installed ones.
+// else the installed ones: beside the installed program, or where it was to be installed.
 fs::path defaultPicturesDir(const char* argv0) {
   std::error_code ec;
   if (fs::exists("ZEVA1.QPC", ec)) return {};
   const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path besides = (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "pictures";
+  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+  const fs::path besides = exeDir / "pictures";
   if (fs::exists(besides / "ZEVA1.QPC", ec)) return besides;
+  const fs::path unpacked = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
+  if (fs::exists(unpacked / "ZEVA1.QPC", ec)) return unpacked;
   const fs::path installed = YULE_DATADIR;
   if (fs::exists(installed / "ZEVA1.QPC", ec)) return installed;
   return {};
