@@ -1,7 +1,7 @@
 // The whole show in a window, paced to real time, with sound: how far the virtual clock and the
 // wall clock drift apart by the end of the show. It takes the show's own length (about three
 // and a half minutes), so it runs only when YULE_WINDOW_SHOW is set; bench/window_show.sh runs
-// it under Xvfb.
+// it under Xvfb (YULE_WINDOW_SHOW=mute plays it without sound, paced by the wall clock).
 //
 // The virtual clock runs a steady latency ahead of the wall clock (the sound device's queue);
 // the drift is how far that lead has moved between the start of the show and its end.
@@ -42,11 +42,22 @@ class ClockProbe final : public Host {
     }
     const double w = std::chrono::duration<double>(wall - wall0_).count();
     const double v = toSeconds(now - virtual0_);
+    if (!leads.empty() && (v - w) * 1000.0 < leads.back() - 100.0) {
+      ++stalls;
+      stallMs += leads.back() - (v - w) * 1000.0;
+    }
     virtualSeconds.push_back(v);
     leads.push_back((v - w) * 1000.0);
+    deviceLeads.push_back(
+        inner_.pacedByAudio()
+            ? (toSeconds(now) - static_cast<double>(inner_.samplesPlayed()) / kAudioRate) * 1000.0
+            : 0.0);
   }
   std::vector<double> virtualSeconds;  // since the first sync
   std::vector<double> leads;           // virtual minus wall, ms
+  std::vector<double> deviceLeads;     // virtual minus the sound device's clock, ms
+  int stalls = 0;                      // syncs at which the wall clock jumped 100 ms ahead
+  double stallMs = 0;
 
  private:
   SdlHost& inner_;
@@ -54,12 +65,12 @@ class ClockProbe final : public Host {
   VTime virtual0_ = 0;
 };
 
-double meanLead(const ClockProbe& p, double from, double to) {
+double meanLead(const ClockProbe& p, const std::vector<double>& leads, double from, double to) {
   double sum = 0;
   int n = 0;
-  for (std::size_t i = 0; i < p.leads.size(); ++i) {
+  for (std::size_t i = 0; i < leads.size(); ++i) {
     if (p.virtualSeconds[i] >= from && p.virtualSeconds[i] < to) {
-      sum += p.leads[i];
+      sum += leads[i];
       ++n;
     }
   }
@@ -83,7 +94,10 @@ void BM_WindowShowDrift(benchmark::State& state) {
     MachineConfig config;
     config.picturesDir = dir != nullptr ? std::filesystem::path(dir) : pictures;
     resetProgram(config);
-    auto host = SdlHost::open(SdlHostOptions{}, error);
+    // YULE_WINDOW_SHOW=mute: no sound device, so the wall clock paces the run.
+    SdlHostOptions options;
+    options.mute = std::string(std::getenv("YULE_WINDOW_SHOW")) == "mute";
+    auto host = SdlHost::open(options, error);
     if (!host) {
       state.SkipWithError(error.c_str());
       return;
@@ -101,8 +115,8 @@ void BM_WindowShowDrift(benchmark::State& state) {
 
     const double last = probe.virtualSeconds.empty() ? 0 : probe.virtualSeconds.back();
     // The first seconds settle the sound queue; the lead then is the steady latency.
-    const double start = meanLead(probe, 2.0, 7.0);
-    const double end = meanLead(probe, last - 1.0, last + 1.0);
+    const double start = meanLead(probe, probe.leads, 2.0, 7.0);
+    const double end = meanLead(probe, probe.leads, last - 1.0, last + 1.0);
     double worst = 0;
     for (std::size_t i = 0; i < probe.leads.size(); ++i) {
       if (probe.virtualSeconds[i] >= 2.0) worst = std::max(worst, std::abs(probe.leads[i] - start));
@@ -113,8 +127,19 @@ void BM_WindowShowDrift(benchmark::State& state) {
         "virtual clock ahead of the wall clock: %.1f ms after the first seconds, %.1f ms "
         "at the end of the show\n",
         start, end);
-    std::printf("drift at the end of the show: %.1f ms (single frames at most %.1f ms off)\n\n",
+    std::printf("drift at the end of the show: %.1f ms (single frames at most %.1f ms off)\n",
                 end - start, worst);
+    std::printf("stalls (the wall clock jumping 100 ms or more ahead at one sync): %d, %.0f ms\n",
+                probe.stalls, probe.stallMs);
+    if (host->pacedByAudio()) {
+      const double devStart = meanLead(probe, probe.deviceLeads, 2.0, 7.0);
+      const double devEnd = meanLead(probe, probe.deviceLeads, last - 1.0, last + 1.0);
+      std::printf(
+          "against the sound device's clock: %.1f ms ahead after the first seconds, "
+          "%.1f ms at the end, a drift of %.1f ms\n",
+          devStart, devEnd, devEnd - devStart);
+    }
+    std::printf("\n");
     state.counters["virtual_s"] = last;
     state.counters["drift_ms"] = end - start;
     state.counters["worst_frame_ms"] = worst;

@@ -8,4 +8,4 @@ scripts/deps.sh test
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$(nproc)" --target yulecard_avsync >/dev/null
 exec xvfb-run -a env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-  build/tools/avsync/yulecard_avsync "${1:-60}"
+  build/yulecard_avsync "${1:-60}"

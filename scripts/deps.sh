@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev libsndfile1-dev
   libcairo2-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth)
+# The web page and its browser test (Node.js and npm come with the machine).
+web_pkgs=(emscripten chromium)
 
 pkgs=("${build_pkgs[@]}")
-if [ "${1:-build}" = test ]; then pkgs+=("${test_pkgs[@]}"); fi
+case "${1:-build}" in
+  test) pkgs+=("${test_pkgs[@]}") ;;
+  web) pkgs=("${web_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -35,6 +35,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "When the program ends, write the screen as a 320x200 palette PNG");
   app.add_option("--scene-shots", options.sceneShots,
                  "Each time a scene ends, write the screen to DIR/NNN-NAME.png");
+  app.add_option("--contact-sheet", options.contactSheet,
+                 "When the program ends, write FILE.png: the screen at the end of each scene and "
+                 "at moments inside it, and every screen that stood still between scenes, "
+                 "captioned, at 4:3");
   app.add_option("--pictures", options.pictures, "Folder that holds the picture files")
       ->check(CLI::ExistingDirectory);
   auto* speedOpt = app.add_option("--speed", options.speed,
@@ -48,6 +52,15 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_option("--scale", options.scale, "Initial window size: N x 320x240")
       ->check(CLI::Range(1, 16));
   app.add_flag("--mute", options.mute, "No sound from the speakers");
+  app.add_option("--printer", options.printer,
+                 "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
+                 ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
+                 "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
+                 "Default: card-N.prn and card-N.pdf in the current directory");
+  app.add_option("--paper", options.paper,
+                 "The paper of rendered cards: letter or a4 (default: the system's setting, "
+                 "else letter)")
+      ->check(CLI::IsMember({"letter", "a4"}));
   app.add_option("--audio-out", options.audioOut,
                  "Write the run's sound to FILE.wav (also headless and with --mute)");
   app.add_option(
@@ -62,15 +75,6 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
             return ext == ".mp4" || ext == ".gif" ? "" : "FILE must end in .mp4 or .gif";
           },
           "FILE.mp4|FILE.gif"));
-  app.add_option("--printer", options.printer,
-                 "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
-                 ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
-                 "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
-                 "Default: card-N.prn and card-N.pdf in the current directory");
-  app.add_option("--paper", options.paper,
-                 "The paper of rendered cards: letter or a4 (default: the system's setting, "
-                 "else letter)")
-      ->check(CLI::IsMember({"letter", "a4"}));
 
   std::ostringstream outStream, errStream;
   try {

@@ -11,19 +11,20 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keys;  // the key script, as given
   std::filesystem::path screenshot;
-  std::filesystem::path sceneShots;  // where the screen goes after each scene, or empty
+  std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
+  std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
   std::filesystem::path pictures;
   double speed = 1.0;
   std::string machine = "pc";
   bool fullscreen = false;
   int scale = 3;
   bool mute = false;
-  std::filesystem::path audioOut;  // the run's sound as a WAV file
-  std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;
-  std::string paper;  // "letter", "a4", or "" for the system's paper setting
+  std::string paper;               // "letter", "a4", or "" for the system's paper setting
+  std::filesystem::path audioOut;  // the run's sound as a WAV file
+  std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/contact_sheet.h"
 #include "app/options.h"
 #include "app/scene_shots.h"
 #include "flow/globals.h"
@@ -102,12 +103,14 @@ int runMain(int argc, const char* const* argv) {
       return 1;
     }
   }
+  std::vector<Keyboard::Key> scriptKeys;
   if (options.keys || options.headless) {
-    std::vector<Keyboard::Key> keys;
     std::string error;
-    Keyboard::parseScript(options.keys.value_or(""), keys, error);
+    Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
     // Headless, a read after the script ends the run; with a window the real keyboard takes over.
-    m.keyboard().setScript(std::move(keys), options.headless);
+    // A contact sheet types the keys itself (below).
+    if (options.contactSheet.empty())
+      m.keyboard().setScript(std::move(scriptKeys), options.headless);
   }
   // The sound file takes every sample the host is handed, headless or with a window.
   WavWriter sound;
@@ -140,6 +143,13 @@ int runMain(int argc, const char* const* argv) {
     sceneShots = std::make_unique<SceneShots>(options.sceneShots);
     setShowObserver(sceneShots.get());
   }
+  std::unique_ptr<ContactSheet> sheet;
+  if (!options.contactSheet.empty()) {
+    sheet = std::make_unique<ContactSheet>(*attached, sceneShots.get());
+    sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
+    m.attach(sheet.get());
+    setShowObserver(sheet.get());
+  }
   m.printer().attach(printer.get());
 
   int exitCode = 0;
@@ -168,6 +178,13 @@ int runMain(int argc, const char* const* argv) {
     if (video->failed() && exitCode == 0) exitCode = 1;
   }
   setShowObserver(nullptr);
+  if (sheet) {
+    std::string error;
+    if (!sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
+      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
   if (sceneShots && !sceneShots->error().empty()) {
     std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
     if (exitCode == 0) exitCode = 1;

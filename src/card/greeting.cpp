@@ -37,14 +37,19 @@ void printCentred(const char* text, int row) {
   print(text, row, 20 - static_cast<int>(std::string(text).size()) / 2);
 }
 
-void writeCell(int row, int col, char c) { pc().writeText(row, col, std::string(1, c)); }
+void writeCell(int row, int col, char c) {
+  pc().writeText(row, col, std::string(1, c));
+}
 
 }  // namespace
 
-void printAt() { pc().writeText(g.textRow, g.textCol, g.lineText); }
+void printAt() {
+  pc().writeText(g.textRow, g.textCol, g.lineText);
+}
 
 void makeCard() {
-  for (int i = 1; i <= 16; ++i) g.carol[i].clear();
+  for (int i = 1; i <= 16; ++i)
+    g.carol[i].clear();
   g.pictureName.clear();
 
   // The opening: sprite 7 one row at a time from the top.
@@ -59,7 +64,8 @@ void makeCard() {
     place(7);
     pause(250);
   }
-  for (int i = 0; i < 4; ++i) pause(32000);
+  for (int i = 0; i < 4; ++i)
+    pause(32000);
 
   openPrinter();
   showInstructions();
@@ -70,7 +76,8 @@ void makeCard() {
   g.editText.clear();
 
   g.noClip = kTrue;
-  for (int sprite = 8; sprite <= 11; ++sprite) place(sprite);
+  for (int sprite = 8; sprite <= 11; ++sprite)
+    place(sprite);
   g.noClip = kFalse;
 }
 

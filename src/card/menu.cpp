@@ -15,8 +15,8 @@ namespace {
 
 // Where the pieces of picture 7 go: the menu's, the card maker's and the card's.
 constexpr Position kMenuPositions[12] = {
-    {24, 48},  {20, 161}, {0, 1},   {12, 11},  {56, 16},  {28, 101},
-    {168, 100}, {0, 0},   {308, 11}, {0, 189}, {0, 11},  {180, 111},
+    {24, 48},   {20, 161}, {0, 1},    {12, 11}, {56, 16}, {28, 101},
+    {168, 100}, {0, 0},    {308, 11}, {0, 189}, {0, 11},  {180, 111},
 };
 
 void place(int sprite) {

@@ -14,17 +14,18 @@ namespace {
 
 std::string codes(std::initializer_list<int> bytes) {
   std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
+  for (int b : bytes)
+    s.push_back(static_cast<char>(b));
   return s;
 }
 
 // The printer codes of the card.
 void buildPrinterTexts() {
-  g.lineSpacing = codes({27, 51, 24});        // ESC "3" 24: 24/216 inch, the 8 pins' height
-  g.newLine = codes({13, 10});                // carriage return, line feed
-  g.margin = std::string(6, ' ');             // six spaces before each band
+  g.lineSpacing = codes({27, 51, 24});         // ESC "3" 24: 24/216 inch, the 8 pins' height
+  g.newLine = codes({13, 10});                 // carriage return, line feed
+  g.margin = std::string(6, ' ');              // six spaces before each band
   g.graphicsHeader = codes({27, 75, 144, 1});  // ESC "K": 144 + 256 x 1 = 400 columns
-  g.resetCodes = codes({27, 50, 27, 64});     // ESC "2" (1/6 inch), ESC "@" (initialise)
+  g.resetCodes = codes({27, 50, 27, 64});      // ESC "2" (1/6 inch), ESC "@" (initialise)
 }
 
 // Sends a text through the printer file; false when it failed (the error is then handled).
@@ -38,15 +39,14 @@ bool sendCard() {
   m.printerFile().setWidth(255);
   if (!sendText(g.lineSpacing, true) || !sendText(g.newLine, true)) return false;
   for (g.stripX = 0; g.stripX <= 316; g.stripX = static_cast<std::int16_t>(g.stripX + 4)) {
-    m.capture(g.stripX, g.stripTop, g.stripX + 3, g.stripBottom, g.stripImage.data(),
-              204 / 2);
+    m.capture(g.stripX, g.stripTop, g.stripX + 3, g.stripBottom, g.stripImage.data(), 204 / 2);
     g.stripParams[0] = 2;    // copies of each byte
     g.stripParams[1] = 0;    // no repeated byte value
     g.stripParams[2] = 255;  // AND mask
     g.stripParams[3] = 0;    // OR mask
     g.stripParams[4] = 0;    // shift
     g.stripParams[5] = static_cast<std::int16_t>(stripImagePlace(g.stripLastIndex) + 1);
-    g.stripParams[6] = 0;    // result
+    g.stripParams[6] = 0;  // result
     if (!sendText(g.margin, false) || !sendText(g.graphicsHeader, false)) return false;
     g.stripEntry = static_cast<std::int16_t>(stripParamsPlace(7));
     callStripRoutine(static_cast<std::uint16_t>(g.stripEntry), stripParamsPlace(0));
@@ -68,7 +68,8 @@ void openPrinter() {
 }
 
 void loadStripRoutine() {
-  for (int i = 7; i <= 48; ++i) g.stripParams[i] = kStripRoutine[i - 7];
+  for (int i = 7; i <= 48; ++i)
+    g.stripParams[i] = kStripRoutine[i - 7];
 }
 
 void printCard() {

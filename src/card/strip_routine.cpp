@@ -59,7 +59,8 @@ const std::array<std::int16_t, 42> kStripRoutine = [] {
       0xB40F, 0xCD00, 0xF617, 0x29C4, 0x0575, 0xC9FE, 0xF375, 0xF9C3, 0x90C3,
   };
   std::array<std::int16_t, 42> a{};
-  for (int i = 0; i < 42; ++i) a[i] = static_cast<std::int16_t>(words[i]);
+  for (int i = 0; i < 42; ++i)
+    a[i] = static_cast<std::int16_t>(words[i]);
   return a;
 }();
 
@@ -99,8 +100,8 @@ std::uint16_t stripImagePlace(int index) {
 
 std::uint8_t programDataByte(std::uint16_t place) {
   bool found = false;
-  std::uint8_t b = byteOfWords(g.stripParams.data(), g.stripParams.size(), kStripParamsPlace,
-                               place, found);
+  std::uint8_t b =
+      byteOfWords(g.stripParams.data(), g.stripParams.size(), kStripParamsPlace, place, found);
   if (!found) {
     b = byteOfWords(g.stripImage.data(), g.stripImage.size(), kStripImagePlace, place, found);
   }

@@ -40,6 +40,12 @@ namespace yule {
   X(putByte, 45)                                                                         \
   /* The snowfall: each flake in each frame (179 cycles), so 400 flakes take 15 ms.      */ \
   X(snowFlake, 537)                                                                      \
+  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
+  /* the division for its length, the queue); reading any other command; one look at   */ \
+  /* the speaker queue while waiting for room in it or for its end.                    */ \
+  X(musicNote, 3600)                                                                     \
+  X(musicCommand, 900)                                                                   \
+  X(musicWaitPass, 300)                                                                  \
   /* Effects (anim/): the interpreted arithmetic of the reveal, the closing frame and */ \
   /* the band sweep in single-precision reals, a few ms a step on the reference       */ \
   /* machine; their puts, fills and snow frames cost their own.                     */ \
@@ -69,18 +75,14 @@ namespace yule {
   X(sweepWindow, 1500)                                                                   \
   /* The sweep's last put of the whole sprite. */                                        \
   X(sweepFinish, 10000)                                                                  \
-  /* The music player: reading a note or a pause and queueing its entries (the number, */ \
-  /* the division for its length, the queue); reading any other command; one look at   */ \
-  /* the speaker queue while waiting for room in it or for its end.                    */ \
-  X(musicNote, 3600)                                                                     \
-  X(musicCommand, 900)                                                                   \
-  X(musicWaitPass, 300)                                                                  \
   /* Card maker. A pass of the name editor's loop that finds no key: drawing the cursor, */ \
   /* the pause call and the keyboard call cost about a sixth of a second together, so the */ \
   /* cursor blinks three times a second. */                                             \
   X(editorPass, 2384000)                                                                 \
-  /* One byte handed to the printer service (printer 0), taken by a ready printer. */    \
-  X(printerByte, 900)
+  /* One byte handed to the printer service (printer 0), taken by a ready printer: 300  */ \
+  /* cycles, so the 32,976 bytes of a card take about 2 s. */                           \
+  X(printerByte, 900)                                                                    \
+  /* (the end of the table: add entries above this line) */
 
 struct Costs {
 #define YULE_COST_FIELD(name, ticks) VTime name = ticks;

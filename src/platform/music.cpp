@@ -98,7 +98,7 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
-  // Plays the whole string; false at a fault, with `fault_` at its command.
+  // Plays the whole string; false at a fault, which faultAt() then places.
   bool play() {
     while (pos_ < text_.size()) {
       const char c = upper(text_[pos_]);
@@ -112,6 +112,7 @@ class Reader {
     return true;
   }
 
+  // Where the command being read began (0-based).
   std::size_t faultAt() const { return command_; }
 
  private:

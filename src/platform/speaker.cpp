@@ -38,6 +38,7 @@ void Speaker::append(int hz, int units, VTime now) {
   e.hz = std::max(hz, 0);
   queueEnd_ = e.end;
   entries_.push_back(e);
+  if (listener_) listener_->queued(e);
 }
 
 int Speaker::waiting(VTime now) const {
@@ -58,6 +59,7 @@ void Speaker::cutOff(VTime at) {
     entries_.pop_back();
   if (!entries_.empty() && entries_.back().end > at) entries_.back().end = at;
   queueEnd_ = std::min(queueEnd_, at);
+  if (listener_) listener_->cutOff(at);
 }
 
 void Speaker::render(VTime upTo, std::vector<float>& out) {

@@ -20,12 +20,24 @@ struct SpeakerEntry {
   int units = 0;  // the duration as queued, in speaker units
 };
 
+// Told of every entry as it is queued and of every cut-off: for a host that sounds the entries
+// itself instead of playing the rendered samples.
+class SpeakerListener {
+ public:
+  virtual ~SpeakerListener() = default;
+  virtual void queued(const SpeakerEntry& entry) = 0;
+  virtual void cutOff(VTime at) = 0;
+};
+
 class Speaker {
  public:
   // Entries that may wait behind the one that sounds.
   static constexpr int kQueueRoom = 256;
 
+  // Empties the queue and forgets the listener.
   void reset();
+  // The listener (not owned; nullptr for none).
+  void setListener(SpeakerListener* listener) { listener_ = listener; }
 
   // Queues a tone of `hz` (0 = silence) lasting `units` speaker units (at least 1): it starts
   // when the last queued entry ends, or at `now` if that has already passed.
@@ -51,6 +63,7 @@ class Speaker {
   std::deque<SpeakerEntry> entries_;
   VTime queueEnd_ = 0;
   std::int64_t renderedSamples_ = 0;
+  SpeakerListener* listener_ = nullptr;
 };
 
 // One tone as the speaker sounds it: `count` samples of a band-limited square wave of `hz`

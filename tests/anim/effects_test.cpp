@@ -1,9 +1,9 @@
 // The three effects: the growing box reveal, the closing frame and the band sweep.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 

@@ -46,10 +46,11 @@ class FaultyPrinter final : public PrinterTarget {
 // The sizes of picture 7's twelve sprites in the tests (bytes wide, rows). Sprite 6 and 7 are
 // as tall as their row-by-row wipes; sprite 12 lies under both names.
 inline std::vector<TestSprite> cardPicture() {
-  const int sizes[12][2] = {{4, 4},  {4, 4}, {10, 8},  {20, 30}, {6, 6}, {3, 82},
-                            {3, 84}, {8, 4}, {3, 8},   {8, 4},   {3, 8}, {35, 80}};
+  const int sizes[12][2] = {{4, 4},  {4, 4}, {10, 8}, {20, 30}, {6, 6}, {3, 82},
+                            {3, 84}, {8, 4}, {3, 8},  {8, 4},   {3, 8}, {35, 80}};
   std::vector<TestSprite> sprites;
-  for (int i = 0; i < 12; ++i) sprites.push_back(patternSprite(sizes[i][0], sizes[i][1], i + 1));
+  for (int i = 0; i < 12; ++i)
+    sprites.push_back(patternSprite(sizes[i][0], sizes[i][1], i + 1));
   return sprites;
 }
 
@@ -135,7 +136,7 @@ class CardTest : public ::testing::Test {
   // Picture 7 in the sprite table and its positions, as the menu leaves them.
   static void menuState() {
     loadSprites(cardPicture());
-    static const Position kPositions[12] = {{24, 48},  {20, 161}, {0, 1}, {12, 11},
+    static const Position kPositions[12] = {{24, 48},  {20, 161}, {0, 1},     {12, 11},
                                             {56, 16},  {28, 101}, {168, 100}, {0, 0},
                                             {308, 11}, {0, 189},  {0, 11},    {180, 111}};
     readPositionTable(kPositions, 12);

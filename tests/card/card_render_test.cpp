@@ -31,8 +31,8 @@ class CardRenderTest : public CardTest {
 };
 
 TEST_F(CardRenderTest, TheCardOnPaper) {
-  pc().setPixel(0, 199, 3);  // bottom left: both dots
-  pc().setPixel(319, 0, 1);  // top right: the lower dot only
+  pc().setPixel(0, 199, 3);    // bottom left: both dots
+  pc().setPixel(319, 0, 1);    // top right: the lower dot only
   pc().setPixel(160, 100, 2);  // the middle: the upper dot only
   const escp::Result printed = escp::parse(printScreen());
   ASSERT_EQ(printed.pages.size(), 1u);
@@ -63,7 +63,8 @@ TEST_F(CardRenderTest, RenderedTargets) {
   const std::vector<std::uint8_t> card = printScreen();
   const PrinterLog quiet = [](const std::string&) {};
   const auto feed = [&](PrinterTarget& t) {
-    for (std::uint8_t b : card) ASSERT_EQ(t.print(b), printer_status::kReady);
+    for (std::uint8_t b : card)
+      ASSERT_EQ(t.print(b), printer_status::kReady);
   };
   const auto contents = [](const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -83,7 +84,8 @@ TEST_F(CardRenderTest, RenderedTargets) {
   EXPECT_EQ(contents(dir_ / "card-1.pdf").rfind("%PDF", 0), 0u);
   // A folder that cannot be written: the form feed fails, as a printer that failed.
   RenderTarget nowhere(dir_ / "missing" / "card.pdf", CardPaper::kA4, quiet);
-  for (std::size_t i = 0; i + 1 < card.size(); ++i) nowhere.print(card[i]);
+  for (std::size_t i = 0; i + 1 < card.size(); ++i)
+    nowhere.print(card[i]);
   EXPECT_EQ(nowhere.print(card.back()), printer_status::kIoError);
 }
 

@@ -51,12 +51,14 @@ TEST_F(GreetingTest, TheEditorsRules) {
     const char* second;  // what row 24 shows from column 29
   };
   const Row rows[] = {
-      {"{Enter}", false, " ", ""},  // Enter at once: nothing printed, the cursor removed
+      {"{Enter}", false, " ", ""},             // Enter at once: nothing printed, the cursor removed
       {"Al{Enter}{Enter}", true, "Al ", " "},  // an empty second name still prints
-      {"A B{Enter}x{Enter}", true, "A B ", "x "},  // a space is a character
+      {"A B{Enter}x{Enter}", true, "A B ", "x "},                      // a space is a character
       {"{Backspace}{Backspace}Al{Enter}B{Enter}", true, "Al ", "B "},  // nothing to delete
       {"Ab{Backspace}c{Enter}{Enter}", true, "Ac ", " "},
-      {"A{Esc}{Tab}{Up}{Left}{F1}\x7f\x01\xe9" "B{Enter}{Enter}", true, "AB ", " "},
+      {"A{Esc}{Tab}{Up}{Left}{F1}\x7f\x01\xe9"
+       "B{Enter}{Enter}",
+       true, "AB ", " "},
       {"ABCDEFGHIJKL{Enter}{Enter}", true, "ABCDEFGHIJ", " "},  // ten at most
       {"ABCDEFGHIJ{Backspace}{Enter}{Enter}", true, "ABCDEFGHI ", " "},
   };
@@ -126,7 +128,8 @@ TEST_F(GreetingTest, MakeCardReturnsWithTheEdgesAndTheLoadStatusCleared) {
   EXPECT_EQ(pc().screen()[rowOffset(0)], testing::spriteByte(top, 0, 0));
   EXPECT_EQ(pc().screen()[rowOffset(189) + 7], testing::spriteByte(bottom, 0, 7));
   EXPECT_TRUE(pc().printerFile().isOpen());  // it stays open for the next card maker
-  for (int i = 1; i <= 16; ++i) EXPECT_TRUE(g.carol[i].empty());
+  for (int i = 1; i <= 16; ++i)
+    EXPECT_TRUE(g.carol[i].empty());
 }
 
 TEST_F(GreetingTest, TheCursorBlinksAndNoKeyIsLost) {
@@ -145,7 +148,8 @@ TEST_F(GreetingTest, TheCursorBlinksAndNoKeyIsLost) {
   host.onSync = [&](Keyboard& keyboard) {
     const VTime t = pc().now() - start;
     if (!typed && t >= 2 * kTicksPerSecond) {
-      for (char c : std::string("Alice")) keyboard.press(std::string(1, c));
+      for (char c : std::string("Alice"))
+        keyboard.press(std::string(1, c));
       typed = true;
     }
     if (!entered && t >= 3 * kTicksPerSecond) {

@@ -53,7 +53,7 @@ TEST_F(MenuTest, OneReturnsAfterItsSnowScene) {
   EXPECT_TRUE(runWithKeys("1", runMenu));
   EXPECT_EQ(g.menuLoadStatus, 0);
   EXPECT_EQ(g.spriteCol[12], 45);  // the position table was read
-  EXPECT_EQ(g.spriteRow[6], 182);   // sprite 6 wiped in row by row down to 182
+  EXPECT_EQ(g.spriteRow[6], 182);  // sprite 6 wiped in row by row down to 182
   EXPECT_EQ(g.snowLeft, 29);
   EXPECT_EQ(g.snowTop, 101);
   EXPECT_EQ(g.snowRight, 132);

@@ -21,7 +21,7 @@ using testing::runWithKeys;
 using testing::textAt;
 
 constexpr std::size_t kCardBytes = 32976;
-constexpr std::size_t kBandStart = 9;     // after ESC 3 24 CR LF and CR LF CR LF
+constexpr std::size_t kBandStart = 9;    // after ESC 3 24 CR LF and CR LF CR LF
 constexpr std::size_t kBandBytes = 412;  // margin, ESC K 144 1, 400 image bytes, CR LF
 
 std::string bytesAt(const std::vector<std::uint8_t>& s, std::size_t at, std::size_t n) {
@@ -41,12 +41,20 @@ class PrintingTest : public CardTest {
     pc().printer().attach(nullptr);
     return printer;
   }
+  // The beeps queued on the speaker so far: 800 Hz for 128 units.
+  static std::size_t beeps() {
+    std::size_t n = 0;
+    for (const SpeakerEntry& e : pc().speaker().entries())
+      n += e.hz == 800 && e.units == 128;
+    return n;
+  }
 };
 
 TEST_F(PrintingTest, OneCardIsTheScreenInEightyBands) {
   // Every pixel a colour of its own pattern.
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) pc().setPixel(x, y, (x * 7 + y * 13 + x * y) % 4);
+    for (int x = 0; x < 320; ++x)
+      pc().setPixel(x, y, (x * 7 + y * 13 + x * y) % 4);
   }
   const FaultyPrinter printer = print();
   const std::vector<std::uint8_t>& s = printer.taken;
@@ -73,7 +81,8 @@ TEST_F(PrintingTest, TheBottomLeftPixelIsTheFirstBandsTopTwoDots) {
   ASSERT_EQ(printer.taken.size(), kCardBytes);
   std::size_t lit = 0;
   for (int band = 0; band < 80; ++band) {
-    for (int i = 0; i < 400; ++i) lit += printer.taken[kBandStart + band * kBandBytes + 10 + i] != 0;
+    for (int i = 0; i < 400; ++i)
+      lit += printer.taken[kBandStart + band * kBandBytes + 10 + i] != 0;
   }
   EXPECT_EQ(printer.taken[kBandStart + 10], 0xC0);  // bit 7 and bit 6: the top two pins
   EXPECT_EQ(printer.taken[kBandStart + 11], 0xC0);
@@ -88,17 +97,20 @@ TEST_F(PrintingTest, AFailureStopsTheCardWhereItHappens) {
   };
   const std::size_t firstImage = kBandStart + 10;
   const Row rows[] = {
-      {0, 0x08, 1},                                        // off line at the first byte
-      {0, 0x28, 1},                                        // out of paper through the file
+      {0, 0x08, 1},  // off line at the first byte
+      {0, 0x28, 1},  // out of paper through the file
       {static_cast<long>(kBandStart + 3 * kBandBytes), 0x01, kBandStart + 3 * kBandBytes + 1},
-      {static_cast<long>(firstImage), 0x20, firstImage + 1},  // out of paper in the strip
+      {static_cast<long>(firstImage), 0x20, firstImage + 1},            // out of paper in the strip
       {static_cast<long>(firstImage + 5000), 0x08, firstImage + 5001},  // mid-strip
-      {static_cast<long>(kCardBytes - 1), 0x01, kCardBytes},  // the form feed
+      {static_cast<long>(kCardBytes - 1), 0x01, kCardBytes},            // the form feed
   };
   for (const Row& r : rows) {
+    const std::size_t tones = beeps();
     const FaultyPrinter printer = print(r.failAt, r.status);
     EXPECT_EQ(printer.offered.size(), r.offered) << "failing at " << r.failAt;
     EXPECT_TRUE(textAt(25, 1, "Printer error-Press any key to continue")) << r.failAt;
+    EXPECT_EQ(beeps(), tones + 1) << r.failAt;
+    EXPECT_EQ(g.errorKey, "k");
     // The next card starts again from the line spacing.
     const FaultyPrinter next = print();
     EXPECT_EQ(next.taken.size(), kCardBytes);
@@ -109,6 +121,7 @@ TEST_F(PrintingTest, OutOfPaperAloneIsNoErrorForTheFile) {
   const FaultyPrinter printer = print(0, 0x20);
   EXPECT_EQ(printer.offered.size(), kCardBytes);
   EXPECT_FALSE(textAt(25, 1, "Printer error"));
+  EXPECT_EQ(beeps(), 0u);
 }
 
 // The whole road: the card screen, two names, the printing, the message and the key, the

@@ -23,7 +23,8 @@ class StripRoutineTest : public ::testing::Test {
     // Capture bytes 1, 2, ..., 200 (row 0's first); the words before them are the header.
     g.stripImage[0] = 8;
     g.stripImage[1] = 200;
-    for (int i = 0; i < 200; ++i) setImageByte(i, static_cast<std::uint8_t>(i + 1));
+    for (int i = 0; i < 200; ++i)
+      setImageByte(i, static_cast<std::uint8_t>(i + 1));
     g.stripParams = {};
     g.stripParams[0] = 2;
     g.stripParams[2] = 255;
@@ -50,26 +51,27 @@ TEST_F(StripRoutineTest, SendsEachByteTwiceFromTheLast) {
     EXPECT_EQ(printer.taken[2 * k], 200 - k);
     EXPECT_EQ(printer.taken[2 * k + 1], 200 - k);
   }
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(g.stripParams[i], before[i]);  // only entry 6 written
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(g.stripParams[i], before[i]);  // only entry 6 written
 }
 
 TEST_F(StripRoutineTest, StatusTable) {
   struct Row {
     std::uint8_t status;
-    long failAt;            // the byte copy that answers the status
-    std::uint16_t result;   // 0, or status x 256 + the byte being sent
-    std::size_t offered;    // byte copies handed to the printer service
+    long failAt;           // the byte copy that answers the status
+    std::uint16_t result;  // 0, or status x 256 + the byte being sent
+    std::size_t offered;   // byte copies handed to the printer service
   };
   const Row rows[] = {
-      {0x10, 0, 0, 400},  // selected
-      {0x40, 7, 0, 400},  // acknowledge
+      {0x10, 0, 0, 400},    // selected
+      {0x40, 7, 0, 400},    // acknowledge
       {0x80, 399, 0, 400},  // not busy
       {0xD0, 0, 0, 400},
       {0x20, 0, 0x20C8, 1},  // out of paper alone stops the strip, unlike the file
       {0x01, 0, 0x01C8, 1},
-      {0x08, 5, 0x08C6, 6},   // the third byte sent (198), on its second copy
+      {0x08, 5, 0x08C6, 6},  // the third byte sent (198), on its second copy
       {0x29, 399, 0x2901, 400},
-      {0x88, 1, 0x88C8, 2},   // a failure on the second copy reports that byte
+      {0x88, 1, 0x88C8, 2},  // a failure on the second copy reports that byte
   };
   for (const Row& r : rows) {
     SetUp();
@@ -84,8 +86,8 @@ TEST_F(StripRoutineTest, StatusTable) {
 TEST_F(StripRoutineTest, MasksShiftAndCopies) {
   struct Row {
     int copyCount, repeatByte, andMask, orMask, shift;
-    std::uint8_t byte;            // every capture byte
-    std::uint8_t sent;            // what goes out
+    std::uint8_t byte;  // every capture byte
+    std::uint8_t sent;  // what goes out
     std::size_t copiesPerByte;
   };
   const Row rows[] = {
@@ -93,13 +95,14 @@ TEST_F(StripRoutineTest, MasksShiftAndCopies) {
       {2, 0x5A, 255, 0, 0, 0x5A, 0x5A, 4},
       {3, 0x5A, 255, 0, 0, 0x5B, 0x5B, 3},
       {1, 0, 0x0F, 0x80, 2, 0xFF, 0x8F, 1},
-      {1, 0, 255, 0, 8, 0xFF, 0x00, 1},  // shifted out entirely
-      {0, 0, 255, 0, 0, 0x11, 0x11, 256},  // 0 copies stands for 256
+      {1, 0, 255, 0, 8, 0xFF, 0x00, 1},                // shifted out entirely
+      {0, 0, 255, 0, 0, 0x11, 0x11, 256},              // 0 copies stands for 256
       {0x102, 0, 0x1FF, 0x100, 0x100, 0x33, 0x33, 2},  // only the low bytes count
   };
   for (const Row& r : rows) {
     SetUp();
-    for (int i = 0; i < 200; ++i) setImageByte(i, r.byte);
+    for (int i = 0; i < 200; ++i)
+      setImageByte(i, r.byte);
     g.stripParams[0] = static_cast<std::int16_t>(r.copyCount);
     g.stripParams[1] = static_cast<std::int16_t>(r.repeatByte);
     g.stripParams[2] = static_cast<std::int16_t>(r.andMask);

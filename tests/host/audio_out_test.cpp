@@ -21,8 +21,8 @@ struct Tone {
   double startUnits = 0, lengthUnits = 0, hz = 0;
 };
 
-constexpr double kSamplesPerUnit = static_cast<double>(kAudioRate) * kTicksPerSpeakerUnit /
-                                   static_cast<double>(kTicksPerSecond);
+constexpr double kSamplesPerUnit =
+    static_cast<double>(kAudioRate) * kTicksPerSpeakerUnit / static_cast<double>(kTicksPerSecond);
 
 // Runs of sound separated by at least 2 ms of near silence, with each run's pitch from its
 // rising zero crossings (interpolated between samples).
@@ -31,7 +31,8 @@ std::vector<Tone> findTones(const std::vector<float>& s) {
   const std::size_t gap = kAudioRate / 500;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && std::fabs(s[i]) < 0.005f) ++i;
+    while (i < s.size() && std::fabs(s[i]) < 0.005f)
+      ++i;
     if (i == s.size()) break;
     const std::size_t from = i;
     std::size_t lastLoud = i, quiet = 0;
@@ -79,7 +80,8 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
   playMusic("MB O2 A P4 O3 C P4 O4 E");
   playMusic("MFP8");  // returns when E's silence has ended; the eighth pause still runs
   const VTime end = m.speaker().queueEnd();
-  while (m.now() < end) m.charge(m.cost().pacePass);
+  while (m.now() < end)
+    m.charge(m.cost().pacePass);
   m.speaker().cutOff(m.now());
   m.sync();
   m.attach(nullptr);

@@ -61,8 +61,8 @@ class PrinterTargetTest : public ::testing::Test {
 TEST_F(PrinterTargetTest, PageEndsSkipImageData) {
   PageEnds ends;
   std::vector<int> at;
-  const std::vector<std::uint8_t> stream = {12, 27, 'K', 2, 0, 12, 12, 12, 27, '3', 12, 12,
-                                            27, '*', 39, 1, 0, 12, 12, 12, 12, 27, '@', 12};
+  const std::vector<std::uint8_t> stream = {12, 27,  'K', 2, 0, 12, 12, 12, 27, '3', 12,  12,
+                                            27, '*', 39,  1, 0, 12, 12, 12, 12, 27,  '@', 12};
   for (std::size_t i = 0; i < stream.size(); ++i) {
     if (ends.feed(stream[i])) at.push_back(static_cast<int>(i));
   }
@@ -79,8 +79,8 @@ TEST_F(PrinterTargetTest, AFileGetsTheRawStreamAndFailuresBecomeStatuses) {
     EXPECT_EQ(send(t, kCard).back(), kReady);
     EXPECT_EQ(send(t, kCard).back(), kReady);
   }
-  EXPECT_EQ(readAll(out), std::string(kCard.begin(), kCard.end()) +
-                              std::string(kCard.begin(), kCard.end()));
+  EXPECT_EQ(readAll(out),
+            std::string(kCard.begin(), kCard.end()) + std::string(kCard.begin(), kCard.end()));
 
   FileTarget missing(dir_ / "no" / "card.prn", log_);
   EXPECT_EQ(missing.print(27), kTimeOut);
@@ -115,8 +115,8 @@ TEST_F(PrinterTargetTest, APipeGetsEachCardAsOneRun) {
   PipeTarget t("cat >> '" + out.string() + "'; echo run >> '" + out.string() + ".runs'", log_);
   EXPECT_EQ(send(t, kCard).back(), kReady);
   EXPECT_EQ(send(t, kCard).back(), kReady);
-  EXPECT_EQ(readAll(out), std::string(kCard.begin(), kCard.end()) +
-                              std::string(kCard.begin(), kCard.end()));
+  EXPECT_EQ(readAll(out),
+            std::string(kCard.begin(), kCard.end()) + std::string(kCard.begin(), kCard.end()));
   EXPECT_EQ(readAll(out.string() + ".runs"), "run\nrun\n");
 }
 
@@ -126,7 +126,7 @@ TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
     const char* log;
   };
   const Row rows[] = {
-      {"exit 0", "read"},            // gone at once, with the card unread
+      {"exit 0", "read"},  // gone at once, with the card unread
       {"cat >/dev/null; exit 3", "exited with status 3"},
       {"no-such-command-here 2>/dev/null", "read"},
   };

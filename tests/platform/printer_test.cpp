@@ -20,10 +20,10 @@ TEST(PrinterFile, StatusesBecomeTheFilesErrors) {
     int error;
   };
   const Row rows[] = {
-      {0x90, 0},  {0x10, 0},  {0x40, 0},  {0x80, 0},  {0xD0, 0},
-      {0x20, 0},  // out of paper alone is no error for the file
-      {0x30, 0},  {0x28, 27}, {0x29, 27}, {0x08, 25}, {0x09, 25},
-      {0x01, 24}, {0x21, 24}, {0x11, 24},
+      {0x90, 0}, {0x10, 0},  {0x40, 0},  {0x80, 0},  {0xD0, 0},  {0x20, 0},  // out of paper alone
+                                                                             // is no error for the
+                                                                             // file
+      {0x30, 0}, {0x28, 27}, {0x29, 27}, {0x08, 25}, {0x09, 25}, {0x01, 24}, {0x21, 24}, {0x11, 24},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(printerFileError(r.status), r.error) << "status " << int(r.status);

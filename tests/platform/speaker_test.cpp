@@ -13,7 +13,8 @@ constexpr VTime kUnit = kTicksPerSpeakerUnit;
 
 float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
   float m = 0.0f;
-  for (std::int64_t i = from; i < to; ++i) m = std::max(m, std::fabs(s[i]));
+  for (std::int64_t i = from; i < to; ++i)
+    m = std::max(m, std::fabs(s[i]));
   return m;
 }
 
@@ -53,7 +54,8 @@ TEST(SpeakerTest, RenderingInPiecesGivesTheSameSamples) {
   const VTime end = whole.queueEnd() + 1000;
   std::vector<float> a, b;
   whole.render(end, a);
-  for (VTime t = 0; t < end; t += 123'457) pieces.render(t, b);
+  for (VTime t = 0; t < end; t += 123'457)
+    pieces.render(t, b);
   pieces.render(end, b);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(a, b);
@@ -63,7 +65,8 @@ TEST(SpeakerTest, RenderingInPiecesGivesTheSameSamples) {
 
 TEST(SpeakerTest, QueueCountsWhatWaitsBehindTheSoundingEntry) {
   Speaker speaker;
-  for (int i = 0; i < Speaker::kQueueRoom + 1; ++i) speaker.append(440, 10, 0);
+  for (int i = 0; i < Speaker::kQueueRoom + 1; ++i)
+    speaker.append(440, 10, 0);
   EXPECT_EQ(speaker.waiting(0), Speaker::kQueueRoom);
   EXPECT_EQ(speaker.roomAt(0), 10 * kUnit);  // when the head ends
   EXPECT_EQ(speaker.waiting(10 * kUnit), Speaker::kQueueRoom - 1);
@@ -85,6 +88,40 @@ TEST(SpeakerTest, CutOffEndsTheSoundingEntryAndDropsTheRest) {
   speaker.render(300 * kUnit, s);
   EXPECT_GT(peak(s, sampleAt(at) - 200, sampleAt(at) - 100), 0.2f);
   EXPECT_EQ(peak(s, sampleAt(at), static_cast<std::int64_t>(s.size())), 0.0f);
+}
+
+// A host that sounds the entries itself hears each one as it is queued, even one that starts and
+// ends before the next render, with the span the timeline gives it.
+TEST(SpeakerTest, ListenerHearsEveryEntryAndTheCutOff) {
+  struct Log final : SpeakerListener {
+    std::vector<SpeakerEntry> entries;
+    std::vector<VTime> cuts;
+    void queued(const SpeakerEntry& e) override { entries.push_back(e); }
+    void cutOff(VTime at) override { cuts.push_back(at); }
+  } log;
+  Speaker speaker;
+  speaker.setListener(&log);
+  speaker.append(440, 1, 0);
+  speaker.append(0, 2, 0);
+  speaker.append(880, 0, 100 * kUnit);  // after an idle spell, and at least one unit long
+  std::vector<float> s;
+  speaker.render(200 * kUnit, s);  // all three rendered in full and forgotten
+  speaker.append(220, 50, 200 * kUnit);
+  speaker.cutOff(210 * kUnit);
+  ASSERT_EQ(log.entries.size(), 4u);
+  EXPECT_EQ(log.entries[0].start, 0);
+  EXPECT_EQ(log.entries[0].end, kUnit);
+  EXPECT_EQ(log.entries[0].hz, 440);
+  EXPECT_EQ(log.entries[1].start, kUnit);
+  EXPECT_EQ(log.entries[1].hz, 0);
+  EXPECT_EQ(log.entries[2].start, 100 * kUnit);
+  EXPECT_EQ(log.entries[2].end, 101 * kUnit);
+  EXPECT_EQ(log.entries[3].start, 200 * kUnit);
+  EXPECT_EQ(log.cuts, std::vector<VTime>{210 * kUnit});
+
+  speaker.reset();  // a reset machine has no listener
+  speaker.append(440, 1, 0);
+  EXPECT_EQ(log.entries.size(), 4u);
 }
 
 }  // namespace

@@ -25,15 +25,12 @@ Window findWindow(Display* d, Window w, const char* title) {
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i)
-    found = findWindow(d, children[i], title);
+  for (unsigned i = 0; i < n && !found; ++i) found = findWindow(d, children[i], title);
   if (children) XFree(children);
   return found;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -53,7 +50,10 @@ int main(int argc, char** argv) {
   const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
   Window w = 0;
   while (!(w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
-    if (Clock::now() > deadline) return 1;
+    if (Clock::now() > deadline) {
+      XCloseDisplay(d);
+      return 1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // Let the program settle into its loop.
@@ -74,5 +74,6 @@ int main(int argc, char** argv) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
   std::printf("%lld\n", static_cast<long long>(ms.count()));
+  XCloseDisplay(d);
   return 0;
 }

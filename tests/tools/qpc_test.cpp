@@ -34,7 +34,7 @@ class QpcTest : public ::testing::Test {
 
   // Runs qpc with `args`; returns the exit code, keeps stdout and stderr.
   int qpc(const std::string& args) {
-    const std::string cmd = std::string(YULE_BINARY_DIR) + "/tools/qpc/qpc " + args + " >" +
+    const std::string cmd = std::string(YULE_BINARY_DIR) + "/qpc " + args + " >" +
                             (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
     const int rc = std::system(cmd.c_str());
     out_ = text(dir_ / "out.txt");

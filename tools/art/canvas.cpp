@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-int mod(int a, int m) { return ((a % m) + m) % m; }
+int mod(int a, int m) {
+  return ((a % m) + m) % m;
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ void Canvas::fill(int x0, int y0, int x1, int y1, const Paint& p) {
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
   for (int y = std::max(y0, 0); y <= std::min(y1, h_ - 1); ++y)
-    for (int x = std::max(x0, 0); x <= std::min(x1, w_ - 1); ++x) set(x, y, p(x, y));
+    for (int x = std::max(x0, 0); x <= std::min(x1, w_ - 1); ++x)
+      set(x, y, p(x, y));
 }
 
 void Canvas::frame(int x0, int y0, int x1, int y1, std::uint8_t c) {
@@ -80,15 +83,15 @@ void Canvas::thickLine(int x0, int y0, int x1, int y1, int r, std::uint8_t c) {
 
 void Canvas::ellipse(int cx, int cy, int rx, int ry, const Paint& p) {
   if (rx <= 0 || ry <= 0) {
-    fill(cx - std::max(rx, 0), cy - std::max(ry, 0), cx + std::max(rx, 0), cy + std::max(ry, 0),
-         p);
+    fill(cx - std::max(rx, 0), cy - std::max(ry, 0), cx + std::max(rx, 0), cy + std::max(ry, 0), p);
     return;
   }
   for (int dy = -ry; dy <= ry; ++dy) {
     const double t = 1.0 - (dy * dy) / (double(ry) * ry + ry);
     if (t < 0) continue;
     const int half = int(std::floor(rx * std::sqrt(t) + 0.5));
-    for (int dx = -half; dx <= half; ++dx) set(cx + dx, cy + dy, p(cx + dx, cy + dy));
+    for (int dx = -half; dx <= half; ++dx)
+      set(cx + dx, cy + dy, p(cx + dx, cy + dy));
   }
 }
 
@@ -125,7 +128,8 @@ void Canvas::polygon(const std::vector<std::pair<int, int>>& pts, const Paint& p
     for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
       const int xa = int(std::ceil(xs[i] - 0.5));
       const int xb = int(std::floor(xs[i + 1] - 0.5));
-      for (int x = xa; x <= xb; ++x) set(x, y, p(x, y));
+      for (int x = xa; x <= xb; ++x)
+        set(x, y, p(x, y));
     }
   }
 }
@@ -137,7 +141,8 @@ void Canvas::polyline(const std::vector<std::pair<int, int>>& pts, std::uint8_t 
 
 void Canvas::stamp(const Canvas& src, int x, int y) {
   for (int j = 0; j < src.height(); ++j)
-    for (int i = 0; i < src.width(); ++i) set(x + i, y + j, src.get(i, j));
+    for (int i = 0; i < src.width(); ++i)
+      set(x + i, y + j, src.get(i, j));
 }
 
 void Canvas::stampColour(const Canvas& src, int x, int y, std::uint8_t c) {
@@ -169,7 +174,8 @@ Canvas Canvas::crop(int x, int y, int w, int h) const {
 Canvas Canvas::mirrored() const {
   Canvas out(w_, h_, kClear);
   for (int j = 0; j < h_; ++j)
-    for (int i = 0; i < w_; ++i) out.px_[j * w_ + i] = px_[j * w_ + (w_ - 1 - i)];
+    for (int i = 0; i < w_; ++i)
+      out.px_[j * w_ + i] = px_[j * w_ + (w_ - 1 - i)];
   return out;
 }
 

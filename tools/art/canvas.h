@@ -51,7 +51,9 @@ class Canvas {
   void disc(int cx, int cy, int r, const Paint& p) { ellipse(cx, cy, r, r, p); }
   void disc(int cx, int cy, int r, std::uint8_t c) { disc(cx, cy, r, solid(c)); }
   void ellipse(int cx, int cy, int rx, int ry, const Paint& p);
-  void ellipse(int cx, int cy, int rx, int ry, std::uint8_t c) { ellipse(cx, cy, rx, ry, solid(c)); }
+  void ellipse(int cx, int cy, int rx, int ry, std::uint8_t c) {
+    ellipse(cx, cy, rx, ry, solid(c));
+  }
   void ellipseOutline(int cx, int cy, int rx, int ry, std::uint8_t c);
   void circle(int cx, int cy, int r, std::uint8_t c) { ellipseOutline(cx, cy, r, r, c); }
   // Filled polygon (even-odd rule, pixel centres).

@@ -146,7 +146,8 @@ void cottage(Canvas& c, int x0, int y0, int x1, int y1, int roof, bool litWindow
   Rng rng(seed);
   // Wall: dark boards with a dim cyan grain, lit at the edges.
   c.fill(x0, y0, x1, y1, dither(kBlack, kCyan, 3));
-  for (int y = y0 + 3; y <= y1; y += 4) c.hline(x0 + 1, x1 - 1, y, kBlack);
+  for (int y = y0 + 3; y <= y1; y += 4)
+    c.hline(x0 + 1, x1 - 1, y, kBlack);
   c.vline(x0, y0, y1, kCyan);
   c.vline(x1, y0, y1, kBlack);
   // Roof: white snow over a red eave, a chimney on the right slope.
@@ -155,10 +156,10 @@ void cottage(Canvas& c, int x0, int y0, int x1, int y1, int roof, bool litWindow
   c.fill(chX - 2, y0 - roof * 3 / 4, chX + 2, y0 - roof / 3, kRed);
   c.hline(chX - 3, chX + 3, y0 - roof * 3 / 4 - 1, kWhite);
   c.polygon({{x0 - 4, y0 + 1}, {mid, y0 - roof}, {x1 + 4, y0 + 1}}, kWhite);
-  c.polygon({{x0 - 1, y0 - 1}, {mid, y0 - roof + 3}, {x1 + 1, y0 - 1}},
-            dither(kWhite, kCyan, 4));
+  c.polygon({{x0 - 1, y0 - 1}, {mid, y0 - roof + 3}, {x1 + 1, y0 - 1}}, dither(kWhite, kCyan, 4));
   c.hline(x0 - 4, x1 + 4, y0 + 1, kRed);
-  for (int x = x0 - 2; x < x1 + 3; x += 3) c.vline(x, y0 + 2, y0 + 2 + (x * 5) % 3, kWhite);
+  for (int x = x0 - 2; x < x1 + 3; x += 3)
+    c.vline(x, y0 + 2, y0 + 2 + (x * 5) % 3, kWhite);
   // Windows, in rows; a door at the foot.
   const int w = x1 - x0;
   const int n = std::max(1, w / 14);
@@ -231,7 +232,8 @@ void hills(Canvas& c, int x0, int x1, int base, double amp, double freq, double 
            const Paint& fillTop, const Paint& fillDeep, int deepAfter) {
   for (int x = x0; x <= x1; ++x) {
     const int top = base + int(std::lround(amp * std::sin(x * freq + phase)));
-    for (int y = top; y <= y1; ++y) c.set(x, y, (y - top) < deepAfter ? fillTop(x, y) : fillDeep(x, y));
+    for (int y = top; y <= y1; ++y)
+      c.set(x, y, (y - top) < deepAfter ? fillTop(x, y) : fillDeep(x, y));
     c.set(x, top, kWhite);
   }
 }
@@ -245,14 +247,16 @@ void church(Canvas& c, int x0, int x1, int wallTop, int bottom, int spireTop) {
   const int tw = std::max(6, (x1 - x0) / 4);
   c.fill(x0, wallTop - (x1 - x0) / 3 - 6, x0 + tw, bottom, dither(kBlack, kCyan, 4));
   c.frame(x0, wallTop - (x1 - x0) / 3 - 6, x0 + tw, bottom, kCyan);
-  c.polygon({{x0 - 1, wallTop - (x1 - x0) / 3 - 6}, {x0 + tw / 2, spireTop},
+  c.polygon({{x0 - 1, wallTop - (x1 - x0) / 3 - 6},
+             {x0 + tw / 2, spireTop},
              {x0 + tw + 1, wallTop - (x1 - x0) / 3 - 6}},
             kWhite);
   c.vline(x0 + tw / 2, spireTop - 4, spireTop, kWhite);
   c.hline(x0 + tw / 2 - 1, x0 + tw / 2 + 1, spireTop - 3, kWhite);
   // Lit windows: a round one in the tower, tall ones in the nave.
   c.disc(x0 + tw / 2, wallTop - (x1 - x0) / 3 + 2, 1, kRed);
-  for (int x = x0 + tw + 4; x + 2 < x1; x += 6) c.fill(x, wallTop + 3, x + 1, wallTop + 8, kRed);
+  for (int x = x0 + tw + 4; x + 2 < x1; x += 6)
+    c.fill(x, wallTop + 3, x + 1, wallTop + 8, kRed);
   c.fill(mid + 2, bottom - 7, mid + 5, bottom, kRed);
 }
 

@@ -37,11 +37,9 @@ void blackRing(Canvas& c);
 void starField(Canvas& c, int x0, int y0, int x1, int y1, int count, std::uint32_t seed,
                bool onlyOnBlack = true);
 // A four-pointed glint centred on (x, y) with arms of length r.
-void glint(Canvas& c, int x, int y, int r, std::uint8_t core = kWhite,
-           std::uint8_t arms = kCyan);
+void glint(Canvas& c, int x, int y, int r, std::uint8_t core = kWhite, std::uint8_t arms = kCyan);
 // A five-pointed star.
-void star5(Canvas& c, int cx, int cy, int rOuter, int rInner, std::uint8_t fill,
-           double turn = 0.0);
+void star5(Canvas& c, int cx, int cy, int rOuter, int rInner, std::uint8_t fill, double turn = 0.0);
 
 // A snow-covered fir: apex at (cx, top), base at row `bottom`, half width `halfWidth`.
 void fir(Canvas& c, int cx, int top, int bottom, int halfWidth, std::uint8_t body = kCyan);

@@ -57,28 +57,28 @@ int advance(Lettering style) {
 
 }  // namespace
 
-int textWidth(const std::string& text, Lettering style) {
-  return int(text.size()) * advance(style);
+int textWidth(const std::string& text, Lettering style, int step) {
+  return int(text.size()) * (step > 0 ? step : advance(style));
 }
 
-Canvas textMask(const std::string& text, Lettering style) {
+Canvas textMask(const std::string& text, Lettering style, int step) {
   const bool large = style == Lettering::kLarge || style == Lettering::kLargeBold;
   const bool bold = style == Lettering::kBold || style == Lettering::kLargeBold;
-  Canvas out(textWidth(text, style) + 1, large ? 16 : 8, kClear);
+  Canvas out(textWidth(text, style, step) + 2, large ? 16 : 8, kClear);
   int x = 0;
   for (char ch : text) {
     Canvas g = glyph(ch);
     if (large) g = scale2x(g);
     if (bold) g = embolden(g);
     out.stamp(g, x, 0);
-    x += advance(style);
+    x += step > 0 ? step : advance(style);
   }
   return out;
 }
 
 void drawText(Canvas& canvas, int x, int y, const std::string& text, Lettering style,
-              std::uint8_t c, int outlineColour, int shadowColour) {
-  const Canvas mask = textMask(text, style);
+              std::uint8_t c, int outlineColour, int shadowColour, int step) {
+  const Canvas mask = textMask(text, style, step);
   if (shadowColour >= 0) {
     canvas.stampColour(mask, x + 1, y + 1, std::uint8_t(shadowColour));
   }
@@ -90,9 +90,9 @@ void drawText(Canvas& canvas, int x, int y, const std::string& text, Lettering s
 }
 
 void drawTextCentred(Canvas& canvas, int cx, int y, const std::string& text, Lettering style,
-                     std::uint8_t c, int outlineColour, int shadowColour) {
-  drawText(canvas, cx - textWidth(text, style) / 2, y, text, style, c, outlineColour,
-           shadowColour);
+                     std::uint8_t c, int outlineColour, int shadowColour, int step) {
+  drawText(canvas, cx - textWidth(text, style, step) / 2, y, text, style, c, outlineColour,
+           shadowColour, step);
 }
 
 }  // namespace yule::art

@@ -29,7 +29,8 @@ void check(const Picture& pic) {
     words += 2 + (long(bytes) * s.image.height() + 1) / 2;
     const std::string who = pic.file + " sprite " + std::to_string(i + 1);
     if (s.row + s.image.height() > 200) throw std::runtime_error(who + " reaches below row 199");
-    if (s.col >= 0 && s.col + bytes > 80) throw std::runtime_error(who + " reaches beyond column 79");
+    if (s.col >= 0 && s.col + bytes > 80)
+      throw std::runtime_error(who + " reaches beyond column 79");
   }
   if (words * 2 > 53760)
     throw std::runtime_error(pic.file + " is " + std::to_string(words * 2) +
@@ -67,9 +68,10 @@ int main(int argc, char** argv) {
     } else if (a == "--preview" && i + 1 < argc) {
       preview = argv[++i];
     } else {
-      std::fprintf(stderr,
-                   "usage: yule_art [--assets DIR] --out DIR [--preview DIR]\n"
-                   "Draws the seven pictures; writes OUT/zevaN/NN.png and OUT/zevaN/manifest.txt.\n");
+      std::fprintf(
+          stderr,
+          "usage: yule_art [--assets DIR] --out DIR [--preview DIR]\n"
+          "Draws the seven pictures; writes OUT/zevaN/NN.png and OUT/zevaN/manifest.txt.\n");
       return 2;
     }
   }

@@ -11,9 +11,9 @@
 namespace yule::art {
 
 struct Sprite {
-  Canvas image;       // width a multiple of 4 pixels
-  std::string role;   // what it is, for the sprite map and the previews
-  int col = 0;        // the byte column and row the scenes first draw it at
+  Canvas image;      // width a multiple of 4 pixels
+  std::string role;  // what it is, for the sprite map and the previews
+  int col = 0;       // the byte column and row the scenes first draw it at
   int row = 0;
 };
 
@@ -27,6 +27,15 @@ struct Picture {
   void add(int n, Canvas image, int col, int row, std::string role);
   const Sprite& operator[](int n) const { return sprites.at(std::size_t(n) - 1); }
 };
+
+// Screens that one picture's pieces are drawn over, shared with the picture that leaves them:
+// the village square that ends the scene of picture 2 (picture 3's first pieces stand on it).
+Canvas villageSquare();
+// The screen at the end of the finale: black but for the "Merry Christmas" sign (picture 7's
+// closing panel is revealed over it, around the sign).
+Canvas finaleEnd();
+// The decorated room that ends the scene of picture 4 (picture 5's first pieces are drawn in it).
+Canvas decoratedRoom();
 
 Picture drawPicture1(const Stamps& stamps);
 Picture drawPicture2(const Stamps& stamps);

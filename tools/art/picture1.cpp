@@ -64,7 +64,8 @@ void drawTree(Canvas& c) {
   c.hline(kCx - 16, kCx + 16, 158, kWhite);
   c.hline(kCx - 14, kCx + 14, 164, kWhite);
   c.hline(kCx - 12, kCx + 12, 175, kWhite);
-  for (int i = 4; i >= 0; --i) drawTier(c, kTiers[i], i);
+  for (int i = 4; i >= 0; --i)
+    drawTier(c, kTiers[i], i);
   // A garland of red beads swinging across each tier, and baubles and lights.
   Rng rng(7);
   for (int i = 0; i < 5; ++i) {
@@ -103,7 +104,8 @@ void drawStar(Canvas& c, bool bright) {
       c.set(kCx - i, cy, col);
       c.set(kCx + i, cy, col);
     }
-    for (int i = 10; i <= 10; ++i) c.set(kCx, cy - i, kWhite);
+    for (int i = 10; i <= 10; ++i)
+      c.set(kCx, cy - i, kWhite);
     for (int i = 6; i <= 13; ++i) {
       const std::uint8_t col = i < 10 ? kWhite : kCyan;
       c.set(kCx - i, cy - i * 5 / 6, col);
@@ -143,9 +145,8 @@ void drawStar(Canvas& c, bool bright) {
 
 void drawGround(Canvas& c) {
   // A drift of snow around the foot of the tree.
-  c.ellipse(kCx, 178, 78, 9, [](int x, int y) {
-    return y >= 184 ? dither(kWhite, kCyan, 8)(x, y) : kWhite;
-  });
+  c.ellipse(kCx, 178, 78, 9,
+            [](int x, int y) { return y >= 184 ? dither(kWhite, kCyan, 8)(x, y) : kWhite; });
   c.ellipseOutline(kCx, 178, 78, 9, kCyan);
   // Presents on the right.
   c.fill(184, 160, 206, 178, kRed);
@@ -168,9 +169,8 @@ void drawGround(Canvas& c) {
 // The jack-in-the-box: `pop` is how far the jack stands out of his box (0 = lid shut).
 void drawJack(Canvas& c, int pop) {
   const int bx0 = 86, bx1 = 110, by0 = 156, by1 = 180;
-  c.fill(bx0, by0, bx1, by1, [](int x, int y) {
-    return (((x - 86) / 6) + ((y - 156) / 6)) % 2 ? kRed : kWhite;
-  });
+  c.fill(bx0, by0, bx1, by1,
+         [](int x, int y) { return (((x - 86) / 6) + ((y - 156) / 6)) % 2 ? kRed : kWhite; });
   c.frame(bx0, by0, bx1, by1, kBlack);
   c.frame(bx0 + 1, by0 + 1, bx1 - 1, by1 - 1, kCyan);
   // The crank on the right side.
@@ -201,7 +201,8 @@ void drawJack(Canvas& c, int pop) {
   }
   // Collar, face and jester's hat.
   c.ellipse(mid, collar, 8, 2, kRed);
-  for (int x = mid - 8; x <= mid + 8; x += 3) c.set(x, collar + 2, kWhite);
+  for (int x = mid - 8; x <= mid + 8; x += 3)
+    c.set(x, collar + 2, kWhite);
   c.disc(mid, headY + 2, 6, kWhite);
   c.vline(mid - 2, headY, headY + 1, kBlack);
   c.vline(mid + 2, headY, headY + 1, kBlack);
@@ -209,7 +210,10 @@ void drawJack(Canvas& c, int pop) {
   c.hline(mid - 2, mid + 2, headY + 6, kRed);
   c.set(mid - 3, headY + 5, kRed);
   c.set(mid + 3, headY + 5, kRed);
-  c.polygon({{mid - 7, headY - 2}, {mid + 7, headY - 2}, {mid + 10, headY - 8}, {mid, headY - 4},
+  c.polygon({{mid - 7, headY - 2},
+             {mid + 7, headY - 2},
+             {mid + 10, headY - 8},
+             {mid, headY - 4},
              {mid - 10, headY - 8}},
             kRed);
   c.polygon({{mid - 1, headY - 3}, {mid + 1, headY - 3}, {mid, headY - 8}}, kCyan);

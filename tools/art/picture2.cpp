@@ -97,7 +97,8 @@ void drawWindowInside(Canvas& c, int phase) {
   c.hline(kWinL, kWinR, 122, kCyan);
   c.fill(kWinL, kWinB - 4, kWinR, kWinB, kWhite);
   c.hline(kWinL, kWinR, kWinB - 4, kCyan);
-  for (int x = kWinL + 4; x < kWinR; x += 7) c.set(x, kWinB, kCyan);
+  for (int x = kWinL + 4; x < kWinR; x += 7)
+    c.set(x, kWinB, kCyan);
 }
 
 void drawTown(Canvas& c) {
@@ -112,7 +113,8 @@ void drawTown(Canvas& c) {
   streetLamp(c, 136, 104, 176);
   // The big house: a dark boarded wall, a snowy roof with icicles and a smoking chimney.
   c.fill(150, 84, 306, 178, kBlack);
-  for (int y = 86; y <= 178; y += 4) c.hline(150, 306, y, kBlack);
+  for (int y = 86; y <= 178; y += 4)
+    c.hline(150, 306, y, kBlack);
   for (int y = 88; y <= 176; y += 5)
     for (int x = 150; x <= 306; ++x)
       if ((x + y * 3) % 7 != 0) c.set(x, y, dither(kBlack, kCyan, 5)(x, y));
@@ -121,14 +123,16 @@ void drawTown(Canvas& c) {
     return ((y / 4) % 2 ? (x / 4) % 2 : ((x + 2) / 4) % 2) || y % 4 == 0 ? kBlack : kRed;
   });
   c.fill(256, 36, 274, 39, kWhite);
-  for (int k = 0; k < 4; ++k) c.ellipse(262 - k * 9, 28 - k * 5, 4 + k, 3 + k / 2, dither(kBlack, kCyan, 6 - k));
+  for (int k = 0; k < 4; ++k)
+    c.ellipse(262 - k * 9, 28 - k * 5, 4 + k, 3 + k / 2, dither(kBlack, kCyan, 6 - k));
   c.polygon({{140, 86}, {226, 38}, {312, 86}}, kWhite);
   c.polygon({{146, 84}, {226, 44}, {306, 84}}, [](int x, int y) {
     return ((x + y) % 9 == 0) ? kCyan : dither(kWhite, kCyan, 3)(x, y);
   });
   c.hline(140, 306, 86, kRed);
   c.hline(140, 306, 87, kRed);
-  for (int x = 143; x < 306; x += 5) c.vline(x, 88, 88 + (x * 7) % 5, kWhite);
+  for (int x = 143; x < 306; x += 5)
+    c.vline(x, 88, 88 + (x * 7) % 5, kWhite);
   // A round attic window under the gable.
   c.disc(226, 66, 7, kWhite);
   c.disc(226, 66, 5, dither(kBlack, kRed, 7));
@@ -137,7 +141,8 @@ void drawTown(Canvas& c) {
   // The door with a wreath.
   c.fill(262, 116, 292, 178, kRed);
   c.frame(260, 114, 294, 178, kWhite);
-  for (int x = 266; x <= 288; x += 6) c.vline(x, 118, 176, kBlack);
+  for (int x = 266; x <= 288; x += 6)
+    c.vline(x, 118, 176, kBlack);
   c.ellipseOutline(277, 132, 9, 8, kCyan);
   c.ellipseOutline(277, 132, 8, 7, kCyan);
   c.ellipseOutline(277, 132, 7, 6, kWhite);
@@ -151,7 +156,8 @@ void drawTown(Canvas& c) {
   // Snow on the ground.
   snowGround(c, 13, 306, 176, 187);
   c.fill(256, 176, 298, 179, kWhite);
-  for (int x = 30; x < 150; x += 9) c.fill(x, 181 + (x % 2), x + 2, 181 + (x % 2), kCyan);
+  for (int x = 30; x < 150; x += 9)
+    c.fill(x, 181 + (x % 2), x + 2, 181 + (x % 2), kCyan);
 }
 
 void drawSleighAcrossMoon(Canvas& c, const Stamps& st, int stride) {
@@ -203,7 +209,8 @@ void drawSquare(Canvas& c) {
   fir(c, 200, 120, 152, 9);
   // The snowy square.
   snowGround(c, 13, 306, 160, 187);
-  for (int x = 40; x < 290; x += 11) c.set(x, 172 + (x * 5) % 9, kCyan);
+  for (int x = 40; x < 290; x += 11)
+    c.set(x, 172 + (x * 5) % 9, kCyan);
 }
 
 // The sign: a board edged with light bulbs and lettered "Merry Christmas". `phase` 0 or 1
@@ -211,8 +218,8 @@ void drawSquare(Canvas& c) {
 void drawSign(Canvas& c, int phase) {
   const int x0 = 128, y0 = 18, x1 = 271, y1 = 73;
   c.fill(x0, y0, x1, y1, kBlack);
-  c.frame(x0 + 2, y0 + 2, x1 - 2, y1 - 2, kCyan);
-  c.frame(x0 + 4, y0 + 4, x1 - 4, y1 - 4, kRed);
+  c.frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kCyan);
+  c.frame(x0 + 3, y0 + 7, x1 - 3, y1 - 7, kRed);
   int i = 0;
   auto bulb = [&](int x, int y) {
     const bool lit = ((i++ + phase) % 2) == 0;
@@ -224,23 +231,39 @@ void drawSign(Canvas& c, int phase) {
       c.set(x, y + 2, kCyan);
     }
   };
-  for (int x = x0 + 3; x <= x1 - 3; x += 7) bulb(x, y0 + 3);
-  for (int y = y0 + 10; y <= y1 - 8; y += 7) bulb(x1 - 3, y);
-  for (int x = x1 - 3; x >= x0 + 3; x -= 7) bulb(x, y1 - 3);
-  for (int y = y1 - 10; y >= y0 + 8; y -= 7) bulb(x0 + 3, y);
-  drawTextCentred(c, 200, 24, "Merry", Lettering::kLargeBold, kWhite, kBlack, kRed);
-  drawTextCentred(c, 200, 44, "Christmas", Lettering::kLarge, kWhite, kBlack, kRed);
-  // Sprigs of holly in the lower corners.
+  // Lights along the top and the bottom of the board.
+  for (int x = x0 + 6; x <= x1 - 4; x += 7)
+    bulb(x, y0 + 4);
+  for (int x = x1 - 6; x >= x0 + 4; x -= 7)
+    bulb(x, y1 - 4);
+  drawTextCentred(c, 200, 25, "Merry", Lettering::kLargeBold, kWhite, kBlack, kRed);
+  drawTextCentred(c, 200, 43, "Christmas", Lettering::kLarge, kWhite, kBlack, kRed, 15);
+  // Sprigs of holly in the lower corners, inside the frame.
   for (int s = 0; s < 2; ++s) {
-    const int hx = s ? x1 - 16 : x0 + 16;
-    c.ellipse(hx - 4, 64, 4, 2, kCyan);
-    c.ellipse(hx + 4, 64, 4, 2, kCyan);
-    c.disc(hx, 63, 1, kRed);
-    c.set(hx - 1, 65, kRed);
+    const int hx = s ? x1 - 14 : x0 + 14;
+    c.ellipse(hx - 4, 27, 4, 2, kCyan);
+    c.ellipse(hx + 4, 27, 4, 2, kCyan);
+    c.disc(hx, 26, 1, kRed);
+    c.set(hx - 1, 28, kRed);
   }
 }
 
 }  // namespace
+
+Canvas finaleEnd() {
+  // The closing frame leaves only the sign's rectangle (128, 18)-(273, 73) open.
+  Canvas end(320, 200, kBlack);
+  drawSign(end, 0);
+  blackRing(end);
+  return end;
+}
+
+Canvas villageSquare() {
+  Canvas square(320, 200, kBlack);
+  drawSquare(square);
+  blackRing(square);
+  return square;
+}
 
 Picture drawPicture2(const Stamps& st) {
   Picture pic{"ZEVA2.QPC", {}};
@@ -273,10 +296,7 @@ Picture drawPicture2(const Stamps& st) {
     pic.cut(6 + s, v, 15, 24, 19, 28, "sleigh across the moon, stride " + std::to_string(s + 1));
   }
 
-  Canvas square(320, 200, kBlack);
-  drawSquare(square);
-  blackRing(square);
-  pic.cut(9, square, 3, 12, 74, 177, "the village square");
+  pic.cut(9, villageSquare(), 3, 12, 74, 177, "the village square");
 
   Canvas signA = full, signB = full;
   drawSign(signA, 0);

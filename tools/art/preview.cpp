@@ -95,9 +95,22 @@ class Show {
 
 void opening(Show& s) {
   s.load(1);
-  s.setPlaces({{80, 114}, {88, 94}, {92, 70}, {72, 42}, {44, 12}, {76, 12}, {80, 132},
-               {80, 120}, {80, 120}, {80, 128}, {0, 0}, {308, 11}, {0, 189}, {0, 11}});
-  for (int i = 11; i <= 14; ++i) s.place(i, {}, true);
+  s.setPlaces({{80, 114},
+               {88, 94},
+               {92, 70},
+               {72, 42},
+               {44, 12},
+               {76, 12},
+               {80, 132},
+               {80, 120},
+               {80, 120},
+               {80, 128},
+               {0, 0},
+               {308, 11},
+               {0, 189},
+               {0, 11}});
+  for (int i = 11; i <= 14; ++i)
+    s.place(i, {}, true);
   s.place(1);
   s.shot("1: border, foot of the tree");
   for (int i = 7; i <= 10; ++i) {
@@ -115,8 +128,18 @@ void opening(Show& s) {
 void menu(Show& s, bool load) {
   if (load) {
     s.load(7);
-    s.setPlaces({{24, 48}, {20, 161}, {0, 1}, {12, 11}, {56, 16}, {28, 101}, {168, 100},
-                 {0, 0}, {308, 11}, {0, 189}, {0, 11}, {180, 111}});
+    s.setPlaces({{24, 48},
+                 {20, 161},
+                 {0, 1},
+                 {12, 11},
+                 {56, 16},
+                 {28, 101},
+                 {168, 100},
+                 {0, 0},
+                 {308, 11},
+                 {0, 189},
+                 {0, 11},
+                 {180, 111}});
   }
   s.reveal(4);
   s.fill(12, 185, 307, 186);
@@ -147,14 +170,22 @@ void cardMaker(Show& s) {
   s.text(24, 29, "Everybody");
   s.shot("card: with names");
   s.clear();
-  for (int i = 8; i <= 11; ++i) s.place(i, {}, true);
+  for (int i = 8; i <= 11; ++i)
+    s.place(i, {}, true);
   menu(s, false);
 }
 
 void scene2(Show& s) {
   s.load(2);
-  s.setPlaces({{12, 11}, {164, 94}, {164, 94}, {164, 94}, {12, 12}, {60, 24}, {60, 24},
-               {60, 24}, {12, 12}});
+  s.setPlaces({{12, 11},
+               {164, 94},
+               {164, 94},
+               {164, 94},
+               {12, 12},
+               {60, 24},
+               {60, 24},
+               {60, 24},
+               {12, 12}});
   s.reveal(1);
   s.shot("2: the town (sweep)");
   s.place(2);
@@ -178,10 +209,10 @@ void scene2(Show& s) {
 
 void scene3(Show& s) {
   s.load(3);
-  s.setPlaces({{100, 11}, {88, 11}, {56, 12}, {112, 16}, {112, 16}, {120, 110}, {120, 110},
-               {136, 109}, {172, 101}, {196, 100}, {12, 12}, {52, 12}, {52, 12}, {80, 129},
-               {80, 129}, {124, 118}, {164, 114}, {168, 114}, {52, 117}, {52, 117},
-               {228, 89}, {228, 89}, {228, 89}});
+  s.setPlaces({{100, 11},  {88, 11},   {56, 12},   {112, 16},  {112, 16},  {120, 110},
+               {120, 110}, {136, 109}, {172, 101}, {196, 100}, {12, 12},   {52, 12},
+               {52, 12},   {80, 129},  {80, 129},  {124, 118}, {164, 114}, {168, 114},
+               {52, 117},  {52, 117},  {228, 89},  {228, 89},  {228, 89}});
   s.place(1);
   s.shot("3: piece 1");
   s.place(2);
@@ -190,7 +221,8 @@ void scene3(Show& s) {
   s.shot("3: piece 3");
   s.place(6);
   s.shot("3: first caroller");
-  for (int i : {7, 8, 9, 10}) s.place(i);
+  for (int i : {7, 8, 9, 10})
+    s.place(i);
   s.place(4);
   s.shot("3: carollers, bells 4");
   s.place(5);
@@ -234,19 +266,22 @@ void walkCycle(Show& s, int walkCol, bool shots, const std::string& label) {
 
 void scene4(Show& s) {
   s.load(4);
-  s.setPlaces({{12, 12}, {68, 110}, {68, 110}, {112, 110}, {112, 110}, {112, 110}, {28, 75},
-               {32, 110}, {48, 110}, {12, 12}, {168, 99}, {12, 75}, {28, 75}, {28, 75},
-               {124, 75}, {128, 90}, {124, 115}, {128, 90}, {124, 75}, {168, 83}});
+  s.setPlaces({{12, 12},  {68, 110}, {68, 110},  {112, 110}, {112, 110}, {112, 110}, {28, 75},
+               {32, 110}, {48, 110}, {12, 12},   {168, 99},  {12, 75},   {28, 75},   {28, 75},
+               {124, 75}, {128, 90}, {124, 115}, {128, 90},  {124, 75},  {168, 83}});
   s.reveal(1);
   s.shot("4: the room");
   s.place(2);
   s.shot("4: 2");
   s.place(3);
   s.shot("4: 3");
-  for (int i = 4; i <= 6; ++i) s.place(i);
+  for (int i = 4; i <= 6; ++i)
+    s.place(i);
   s.shot("4: 4 5 6");
-  for (int c : {7, 15, 23, 31}) walkCycle(s, c, c == 23, "4: walk");
-  for (int c : {39, 47, 55, 63}) walkCycle(s, c, false, "");
+  for (int c : {7, 15, 23, 31})
+    walkCycle(s, c, c == 23, "4: walk");
+  for (int c : {39, 47, 55, 63})
+    walkCycle(s, c, false, "");
   s.shot("4: walked out");
   s.fill(272, 70, 307, 180);
   const int first10 = s.col(10), last10 = s.col(10) + s.bytes(10) - 1, first11 = s.col(11);
@@ -257,7 +292,8 @@ void scene4(Show& s) {
     if (c == 40) s.shot("4: night falls");
   }
   s.shot("4: night");
-  for (int c : {-29, -21, -13, -5}) walkCycle(s, c, false, "");
+  for (int c : {-29, -21, -13, -5})
+    walkCycle(s, c, false, "");
   s.shot("4: back from the left");
   for (int i = 12; i <= 20; ++i) {
     s.place(i);
@@ -267,9 +303,9 @@ void scene4(Show& s) {
 
 void scene5(Show& s) {
   s.load(5);
-  s.setPlaces({{60, 91}, {60, 90}, {40, 97}, {40, 96}, {40, 96}, {48, 96}, {140, 102},
-               {120, 91}, {108, 57}, {88, 17}, {96, 49}, {32, 129}, {32, 165}, {32, 165},
-               {192, 100}, {216, 106}, {12, 180}, {84, 17}, {48, 26}, {48, 77}, {12, 12},
+  s.setPlaces({{60, 91},   {60, 90},   {40, 97},   {40, 96},  {40, 96},  {48, 96},  {140, 102},
+               {120, 91},  {108, 57},  {88, 17},   {96, 49},  {32, 129}, {32, 165}, {32, 165},
+               {192, 100}, {216, 106}, {12, 180},  {84, 17},  {48, 26},  {48, 77},  {12, 12},
                {132, 100}, {132, 100}, {132, 100}, {132, 100}});
   s.place(1);
   s.shot("5: 1");
@@ -390,8 +426,17 @@ void scene6(Show& s) {
 
 void finale(Show& s) {
   s.load(2);
-  s.setPlaces({{12, 11}, {164, 94}, {164, 94}, {164, 94}, {12, 12}, {60, 24}, {60, 24},
-               {60, 24}, {12, 12}, {128, 18}, {156, 18}});
+  s.setPlaces({{12, 11},
+               {164, 94},
+               {164, 94},
+               {164, 94},
+               {12, 12},
+               {60, 24},
+               {60, 24},
+               {60, 24},
+               {12, 12},
+               {128, 18},
+               {156, 18}});
   s.reveal(9);
   s.reveal(5);
   s.place(7);
@@ -428,7 +473,8 @@ yule::IndexedImage sheet(const std::vector<std::pair<std::string, Canvas>>& tile
   img.palette.resize(4);
   img.palette.push_back(0x404040);
   for (std::size_t t = 0; t < tiles.size(); ++t) {
-    const int ox = pad + int(t % perRow) * (tw + pad), oy = pad + int(t / perRow) * (th + cap + pad);
+    const int ox = pad + int(t % perRow) * (tw + pad),
+              oy = pad + int(t / perRow) * (th + cap + pad);
     const Canvas& c = tiles[t].second;
     for (int y = 0; y < th; ++y)
       for (int x = 0; x < tw; ++x) {

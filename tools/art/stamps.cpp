@@ -42,10 +42,12 @@ void Stamps::load(const std::filesystem::path& dir) {
     auto finish = [&] {
       if (name.empty()) return;
       std::size_t w = 0;
-      for (const auto& r : rows) w = std::max(w, r.size());
+      for (const auto& r : rows)
+        w = std::max(w, r.size());
       Canvas c(int(w), int(rows.size()), kClear);
       for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x) c.set(int(x), int(y), colourOf(rows[y][x]));
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+          c.set(int(x), int(y), colourOf(rows[y][x]));
       stamps_[name] = c;
       rows.clear();
     };
@@ -64,12 +66,12 @@ void Stamps::load(const std::filesystem::path& dir) {
         throw std::runtime_error(file.string() + ":" + std::to_string(lineNo) +
                                  ": pixels before the first \"= name\" line");
       }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
+      while (!line.empty() && line.back() == ' ')
+        line.pop_back();
       for (char ch : line)
         if (colourOf(ch) == 254)
           throw std::runtime_error(file.string() + ":" + std::to_string(lineNo) +
-                                   ": unknown pixel '" + std::string(1, ch) +
-                                   "' (use . k c r w)");
+                                   ": unknown pixel '" + std::string(1, ch) + "' (use . k c r w)");
       rows.push_back(line);
     }
     finish();

@@ -3,7 +3,7 @@
 // that lead stays at the steady latency of the sound queue; the figure printed is how far it
 // strays from it (the drift).
 //
-//   xvfb-run -a env SDL_AUDIODRIVER=dummy build/tools/avsync/yulecard_avsync [seconds [CSV]]
+//   xvfb-run -a env SDL_AUDIODRIVER=dummy build/yulecard_avsync [seconds [CSV]]
 //
 // With a CSV file named, every frame's figures go into it.
 #include <algorithm>

@@ -9,7 +9,9 @@ namespace yule {
 
 #ifdef YULE_CARD_RENDERER
 
-bool cardRendererAvailable() { return true; }
+bool cardRendererAvailable() {
+  return true;
+}
 
 bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
                 CardPaper paper, std::string& error) {
@@ -31,7 +33,9 @@ bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::
 
 #else
 
-bool cardRendererAvailable() { return false; }
+bool cardRendererAvailable() {
+  return false;
+}
 
 bool renderCard(const std::vector<std::uint8_t>&, const std::filesystem::path&, CardPaper,
                 std::string& error) {

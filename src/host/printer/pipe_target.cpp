@@ -158,8 +158,8 @@ bool PipeTarget::writeByte(std::uint8_t byte, std::uint8_t& status) {
       continue;
     }
     if (n >= 0) err = EIO;
-    log_("printer: '" + command_ + "': " +
-         (err == EPIPE ? std::string("the command stopped reading") : std::strerror(err)));
+    log_("printer: '" + command_ +
+         "': " + (err == EPIPE ? std::string("the command stopped reading") : std::strerror(err)));
     status = statusForWriteError(err);
     return false;
   }

@@ -1,0 +1,203 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/web/web_keys.h"
+#include "platform/machine.h"
+
+namespace yule {
+
+// The page's side (the shell's `yule` object).
+EM_JS(void, yule_present, (const std::uint8_t* rgba), { yule.present(rgba); });
+EM_JS(double, yule_audio_clock, (), { return yule.audioClock(); });
+EM_JS(int, yule_tone, (double start, double end, int hz), { return yule.tone(start, end, hz); });
+EM_JS(void, yule_silence_after, (double at), { yule.silenceAfter(at); });
+EM_JS(void, yule_reset_audio, (), { yule.resetAudio(); });
+EM_JS(int, yule_take_restart, (), { return yule.takeRestart() ? 1 : 0; });
+EM_JS(int, yule_keys_to_program, (), { return yule.keysToProgram() ? 1 : 0; });
+EM_JS(void, yule_toggle_fullscreen, (), { yule.toggleFullscreen(); });
+EM_JS(void, yule_pace_stats,
+      (double virtualSeconds, double offset, double maxLate, int anchors, int tones, int late),
+      { yule.paceStats(virtualSeconds, offset, maxLate, anchors, tones, late); });
+
+namespace {
+
+// Tones are scheduled this long after their place on the clock, so that one queued just before
+// a sync point still starts in the future, however the last frame's work fell.
+constexpr double kLeadSeconds = 0.05;
+// Entries are handed to the audio graph this far ahead of the virtual time of the sync.
+constexpr VTime kHorizon = kTicksPerSecond / 10;
+// Further behind than this (the tab was hidden, the machine was busy), pacing starts afresh
+// from here instead of racing to catch up.
+constexpr double kFarBehindSeconds = 0.25;
+// A sync point never sleeps longer than this, whatever the clock says.
+constexpr double kLongestSleepMs = 100;
+
+double seconds(VTime t) {
+  return static_cast<double>(t / kTicksPerSecond) +
+         static_cast<double>(t % kTicksPerSecond) / static_cast<double>(kTicksPerSecond);
+}
+
+WebHost* theHost = nullptr;
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (!theHost || !yule_keys_to_program()) return EM_FALSE;
+  return theHost->keyDown(e->key, e->ctrlKey, e->altKey, e->metaKey, e->repeat) ? EM_TRUE
+                                                                                : EM_FALSE;
+}
+
+}  // namespace
+
+WebHost::WebHost() {
+  theHost = this;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
+}
+
+WebHost::~WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  theHost = nullptr;
+}
+
+void WebHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  presentNow(screen, palette);
+}
+
+void WebHost::presentNow(const ScreenBuffer& screen, const Palette& palette) {
+  std::uint8_t colours[4][4];
+  for (int i = 0; i < 4; ++i) {
+    colours[i][0] = static_cast<std::uint8_t>(palette[i] >> 16);
+    colours[i][1] = static_cast<std::uint8_t>(palette[i] >> 8);
+    colours[i][2] = static_cast<std::uint8_t>(palette[i]);
+    colours[i][3] = 255;
+  }
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* row = &screen[rowOffset(y)];
+    std::uint8_t* out = &rgba_[y * kScreenWidth * 4];
+    for (int b = 0; b < kScreenWidth / 4; ++b) {
+      const std::uint8_t v = row[b];
+      for (int p = 0; p < 4; ++p, out += 4)
+        std::memcpy(out, colours[(v >> (6 - 2 * p)) & 3], 4);
+    }
+  }
+  yule_present(rgba_);
+}
+
+// The samples are not used: the entries themselves are sounded by the page (queued()).
+void WebHost::audio(const float*, std::size_t) {}
+
+bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat) {
+  const WebKey k = mapWebKey(key, ctrl, alt, meta);
+  switch (k.kind) {
+    case WebKey::Kind::kIgnored:
+      return false;
+    case WebKey::Kind::kKey:
+      keys_.push_back(k.key);
+      break;
+    case WebKey::Kind::kBreak:
+      breakPressed_ = true;
+      break;
+    case WebKey::Kind::kFullscreen:
+      if (!repeat) yule_toggle_fullscreen();
+      break;
+  }
+  return true;
+}
+
+void WebHost::pumpInput(Keyboard& keyboard) {
+  if (yule_take_restart()) throw RestartRequested{};
+  while (!keys_.empty()) {
+    keyboard.press(keys_.front());
+    keys_.pop_front();
+  }
+  if (breakPressed_) {
+    breakPressed_ = false;
+    keyboard.pressBreak();
+  }
+}
+
+WebHost::Clock WebHost::readClock() {
+  const double audio = yule_audio_clock();
+  if (audio >= 0) return Clock{true, audio};
+  return Clock{false, emscripten_get_now() / 1000.0};
+}
+
+double WebHost::clockAt(VTime v) const {
+  return anchorSeconds_ + seconds(v - anchorV_);
+}
+
+void WebHost::scheduleUpTo(VTime until) {
+  const double clockNow = readClock().seconds;
+  while (!pending_.empty() && pending_.front().start < until) {
+    const SpeakerEntry e = pending_.front();
+    pending_.pop_front();
+    if (e.hz == 0) continue;
+    const double start = clockAt(e.start) + kLeadSeconds;
+    const double end = clockAt(e.end) + kLeadSeconds;
+    if (end <= clockNow) continue;  // already over (the mapping was set anew past it)
+    ++stats_.tonesScheduled;
+    if (start < clockNow) ++stats_.tonesLate;
+    yule_tone(start, end, e.hz);
+  }
+}
+
+void WebHost::pace(VTime now) {
+  ++stats_.syncs;
+  const Clock c = readClock();
+  if (!anchored_ || c.audio != anchorAudio_) {
+    anchored_ = true;
+    anchorAudio_ = c.audio;
+    anchorSeconds_ = c.seconds;
+    anchorV_ = now;
+    ++stats_.anchors;
+  }
+  double late = c.seconds - clockAt(now);
+  if (late > kFarBehindSeconds) {
+    anchorSeconds_ = c.seconds;
+    anchorV_ = now;
+    ++stats_.anchors;
+    late = 0;
+  }
+  stats_.lastOffsetSeconds = late;
+  stats_.maxLateSeconds = std::max(stats_.maxLateSeconds, late);
+
+  if (anchorAudio_) {
+    scheduleUpTo(now + kHorizon);
+  } else {
+    // No sound while the audio clock is not running: what would have sounded by now is dropped.
+    while (!pending_.empty() && pending_.front().start < now + kHorizon)
+      pending_.pop_front();
+  }
+  if (stats_.syncs % 30 == 0) {
+    yule_pace_stats(seconds(now), late, stats_.maxLateSeconds, static_cast<int>(stats_.anchors),
+                    static_cast<int>(stats_.tonesScheduled), static_cast<int>(stats_.tonesLate));
+  }
+  // Always give the page its turn, even when behind: that is when it draws and takes keys.
+  const double waitMs = std::min(-late * 1000.0, kLongestSleepMs);
+  emscripten_sleep(waitMs > 0 ? static_cast<unsigned>(waitMs) : 0);
+}
+
+void WebHost::queued(const SpeakerEntry& entry) {
+  pending_.push_back(entry);
+}
+
+void WebHost::cutOff(VTime at) {
+  while (!pending_.empty() && pending_.back().start >= at)
+    pending_.pop_back();
+  if (!pending_.empty() && pending_.back().end > at) pending_.back().end = at;
+  if (anchored_ && anchorAudio_) yule_silence_after(clockAt(at) + kLeadSeconds);
+}
+
+void WebHost::restart() {
+  pending_.clear();
+  keys_.clear();
+  breakPressed_ = false;
+  anchored_ = false;
+  yule_reset_audio();
+}
+
+}  // namespace yule

@@ -1,0 +1,73 @@
+#pragma once
+// The browser as the PC's screen, keyboard and speaker (emscripten). The screen goes to a 2D
+// canvas, keys come from the page's key events with the codes the window host gives them, and
+// the speaker's entries are sounded by Web Audio oscillators scheduled on the audio clock. The
+// program runs as one blocking stack: pacing sleeps (and lets the page run) once per display
+// frame, at the machine's sync point.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace yule {
+
+// Thrown out of a sync point when the page's restart button was pressed.
+struct RestartRequested {};
+
+// What the pacing has seen, for the page's figures.
+struct WebPaceStats {
+  long syncs = 0;
+  long anchors = 0;              // times the clock mapping was set anew (clock changed, far behind)
+  double maxLateSeconds = 0;     // most that a sync point came after its time on the clock
+  double lastOffsetSeconds = 0;  // clock minus the virtual time's place on it, at the last sync
+  long tonesScheduled = 0;
+  long tonesLate = 0;  // tones whose start had passed when they were scheduled
+};
+
+class WebHost final : public Host, public SpeakerListener {
+ public:
+  WebHost();
+  ~WebHost() override;
+
+  void present(const ScreenBuffer& screen, const Palette& palette) override;
+  void audio(const float* samples, std::size_t count) override;
+  void pumpInput(Keyboard& keyboard) override;
+  void pace(VTime now) override;
+
+  void queued(const SpeakerEntry& entry) override;
+  void cutOff(VTime at) override;
+
+  // Draws the screen on the canvas now, changed or not.
+  void presentNow(const ScreenBuffer& screen, const Palette& palette);
+  // Silences everything scheduled and forgets the clock mapping (a new run begins).
+  void restart();
+  const WebPaceStats& stats() const { return stats_; }
+
+  // From the page's key events.
+  bool keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat);
+
+ private:
+  struct Clock {
+    bool audio = false;  // the audio context's clock, else the wall clock
+    double seconds = 0;
+  };
+  static Clock readClock();
+  double clockAt(VTime v) const;
+  void scheduleUpTo(VTime until);
+
+  std::uint8_t rgba_[kScreenWidth * kScreenHeight * 4] = {};
+  std::deque<Keyboard::Key> keys_;
+  bool breakPressed_ = false;
+
+  bool anchored_ = false;
+  bool anchorAudio_ = false;
+  double anchorSeconds_ = 0;
+  VTime anchorV_ = 0;
+  std::deque<SpeakerEntry> pending_;  // queued, not yet handed to the audio graph
+  WebPaceStats stats_;
+};
+
+}  // namespace yule

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The window under a virtual X display: it opens, shows the picture at 4:3, and its close button
+# ends the program at once with exit code 0. Prints how long the close took.
+set -euo pipefail
+build=$1
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+work=$(mktemp -d)
+display=:$((200 + RANDOM % 300))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+# Under the leak checker: SDL loads the display libraries at run time and unloads them at the
+# end, so what they keep for the process cannot even be named. The headless runs check leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# No pictures: the screen stays black while the program waits in its menu.
+"$build/yulecard" --pictures "$work" 2>"$work/stderr" &
+prog=$!
+ms=$("$build/x_close_window" Yulecard 20) || { echo "window did not appear or close"; cat "$work/stderr"; kill $prog 2>/dev/null; exit 1; }
+set +e
+wait $prog
+rc=$?
+set -e
+echo "closed in $ms ms, exit code $rc"
+[ "$rc" -eq 0 ] || { cat "$work/stderr"; exit 1; }
+[ "$ms" -lt 2000 ]

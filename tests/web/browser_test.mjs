@@ -1,0 +1,408 @@
+// End-to-end test of the web page in headless Chromium: serves yulecard.html on 127.0.0.1,
+// starts it through its gate and checks the screen against the native program, the menu and the
+// card maker driven by real key presses, the tones at the audio graph's output, the URL's
+// options and the page opened from disk. Any console error fails the run.
+//
+// Usage: node browser_test.mjs PAGE.html NATIVE_PROGRAM PICTURES_DIR
+// Prints "N passed, N failed" and exits non-zero when anything failed.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
+
+import { chromium } from 'playwright-core';
+
+const [pagePath, nativeProgram, picturesDir] = process.argv.slice(2);
+if (!pagePath || !nativeProgram || !picturesDir) {
+  console.error('usage: node browser_test.mjs PAGE.html NATIVE_PROGRAM PICTURES_DIR');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'yulecard-web-'));
+
+let passed = 0, failed = 0;
+async function check(name, body) {
+  const t0 = Date.now();
+  try {
+    await body();
+    ++passed;
+    console.log(`PASS ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    ++failed;
+    console.log(`FAIL ${name}: ${e && e.message ? e.message : e}`);
+  }
+}
+function assert(cond, message) {
+  if (!cond) throw new Error(message);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function until(what, fn, timeoutMs, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(everyMs);
+  }
+}
+
+// --- The native program's view of the same runs ---
+function native(args) {
+  execFileSync(nativeProgram, ['--headless', '--pictures', picturesDir, ...args],
+               { stdio: ['ignore', 'ignore', 'pipe'] });
+}
+// An 8-bit palette PNG as written by --scene-shots: RGB of each pixel.
+function readPalettePng(file) {
+  const data = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0, palette = null;
+  const idat = [];
+  while (pos < data.length) {
+    const len = data.readUInt32BE(pos), type = data.toString('latin1', pos + 4, pos + 8);
+    const body = data.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert(body[8] === 8 && body[9] === 3, `${file}: not an 8-bit palette PNG`);
+    } else if (type === 'PLTE') palette = body;
+    else if (type === 'IDAT') idat.push(body);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const rgb = new Uint8Array(width * height * 3);
+  const prev = new Uint8Array(width), row = new Uint8Array(width);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    for (let x = 0; x < width; ++x) {
+      const v = raw[y * (width + 1) + 1 + x];
+      const a = x > 0 ? row[x - 1] : 0, b = prev[x], c = x > 0 ? prev[x - 1] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[x] = (v + p) & 255;
+      rgb.set(palette.subarray(3 * row[x], 3 * row[x] + 3), 3 * (y * width + x));
+    }
+    prev.set(row);
+  }
+  return { width, height, rgb };
+}
+function nativeOpening(speed) {
+  const dir = path.join(work, `shots-${speed}`);
+  native(['--speed', String(speed), '--scene-shots', dir, '--keys', '']);
+  const shot = fs.readdirSync(dir).find((f) => f.endsWith('-opening.png'));
+  assert(shot, 'the native run wrote no shot of the opening');
+  return readPalettePng(path.join(dir, shot));
+}
+function differingPixels(want, rgba) {
+  let n = 0;
+  for (let i = 0; i < want.width * want.height; ++i) {
+    if (want.rgb[3 * i] !== rgba[4 * i] || want.rgb[3 * i + 1] !== rgba[4 * i + 1] ||
+        want.rgb[3 * i + 2] !== rgba[4 * i + 2] || rgba[4 * i + 3] !== 255) ++n;
+  }
+  return n;
+}
+
+// --- The page, served here ---
+const page = fs.readFileSync(pagePath);
+const server = http.createServer((req, res) => {
+  if (req.url.split('?')[0] === '/yulecard.html') {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(page);
+  } else {
+    res.writeHead(404);
+    res.end();
+  }
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/yulecard.html`;
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const p = path.join(dir, name);
+    try {
+      fs.accessSync(p, fs.constants.X_OK);
+      return p;
+    } catch {}
+  }
+  return null;
+}
+const executablePath = findOnPath('chromium');
+if (!executablePath) {
+  console.log('chromium is not on PATH');
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+}
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath, headless: true, args });
+
+const consoleErrors = [];
+async function openPage(url) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 812 } });
+  const p = await context.newPage();
+  p.on('console', (m) => {
+    if (m.type() === 'error') consoleErrors.push(`${url}: ${m.text()}`);
+  });
+  p.on('pageerror', (e) => consoleErrors.push(`${url}: ${e.message}`));
+  await p.goto(url);
+  return p;
+}
+const figures = (p) => p.evaluate(() => ({ ...yule.figures, frames: yule.frames }));
+const sceneImage = (p, name) => p.evaluate((n) => {
+  const s = yule.scenes.find((x) => x.name === n);
+  return s ? Array.from(s.image.data) : null;
+}, name);
+// The screen as the canvas holds it, as colour numbers (0 black, 3 white, else 1).
+const canvasCells = (p) => p.evaluate(() => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+  const out = new Uint8Array(320 * 200);
+  for (let i = 0; i < out.length; ++i) {
+    const [r, g, b] = [d[4 * i], d[4 * i + 1], d[4 * i + 2]];
+    out[i] = r + g + b === 0 ? 0 : r === 255 && g === 255 && b === 255 ? 3 : 1;
+  }
+  return Array.from(out);
+});
+function blank(cells, y0, y1) {
+  for (let y = y0; y < y1; ++y)
+    for (let x = 0; x < 320; ++x)
+      if (cells[y * 320 + x]) return false;
+  return true;
+}
+// The text cursor "_" in text cell (row, col): its bottom row lit but the last column, the rest
+// of the cell dark.
+function cursorAt(cells, row, col) {
+  const x0 = 8 * (col - 1), y0 = 8 * (row - 1);
+  for (let y = 0; y < 8; ++y)
+    for (let x = 0; x < 8; ++x)
+      if ((cells[(y0 + y) * 320 + x0 + x] === 3) !== (y === 7 && x < 7)) return false;
+  return true;
+}
+
+// The native card for the same names.
+const cardKeys = '2{Space}Anna{Enter}Bob{Enter}';
+const nativeCardFile = path.join(work, 'card.prn');
+native(['--keys', cardKeys, '--printer', nativeCardFile]);
+const nativeCard = fs.readFileSync(nativeCardFile);
+const opening = nativeOpening(1);
+const slowOpening = nativeOpening(0.5);
+
+// A second page runs alongside: a slow machine, no sound, and a key script that ends it.
+const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
+
+const main = await openPage(base);
+await check('the page waits at its gate', async () => {
+  const gate = await main.textContent('#gate');
+  assert(gate.trim() === 'Click or press a key to start', `gate says "${gate}"`);
+  await until('the runtime', () => main.evaluate(() => yule.figures.readyMs > 0), 10000);
+  await sleep(300);
+  assert((await figures(main)).frames === 0, 'the program ran before the gesture');
+  for (const id of ['sound', 'fullscreen', 'restart']) {
+    const box = await main.locator(`#${id}`).boundingBox();
+    const screen = await main.locator('#screen').boundingBox();
+    assert(box.y + box.height <= screen.y, `#${id} overlaps the picture`);
+  }
+  const screen = await main.locator('#screen').boundingBox();
+  assert(Math.abs(screen.width / screen.height - 4 / 3) < 0.01, 'the picture is not 4:3');
+});
+
+const t0 = Date.now();
+await main.click('#gate');
+await side.click('#gate');
+
+await check('square tones reach the output', async () => {
+  await until('the audio clock', () => main.evaluate(() => yule.audio.ctx &&
+      yule.audio.ctx.state === 'running'), 5000);
+  await main.evaluate(() => {
+    const a = yule.audio.ctx.createAnalyser();
+    a.fftSize = 2048;
+    yule.audio.master.connect(a);
+    window.testAnalyser = a;
+  });
+  let heard = 0;
+  const end = Date.now() + 8000;
+  const seen = [];
+  while (heard < 3 && Date.now() < end) {
+    await sleep(120);
+    const r = await main.evaluate(() => {
+      const a = window.testAnalyser, c = yule.audio.ctx;
+      const buf = new Float32Array(a.fftSize);
+      a.getFloatTimeDomainData(buf);
+      const now = c.currentTime, span = buf.length / c.sampleRate;
+      // The tones that sounded over the whole of the buffer.
+      const hz = [...yule.audio.tones].filter((t) => t.start < now - span && t.end > now)
+          .map((t) => t.hz);
+      return { samples: Array.from(buf), rate: c.sampleRate, hz };
+    });
+    if (r.hz.length !== 1) continue;
+    const s = r.samples;
+    const peak = Math.max(...s.map(Math.abs));
+    if (peak < 0.05) continue;
+    // A square wave sits at its two levels nearly all the time.
+    const flat = s.filter((v) => Math.abs(Math.abs(v) - 0.25) < 0.06).length / s.length;
+    let crossings = 0;
+    for (let i = 1; i < s.length; ++i) if ((s[i - 1] < 0) !== (s[i] < 0)) ++crossings;
+    const hz = crossings / 2 / (s.length / r.rate);
+    seen.push(`${r.hz[0]} Hz: ${(100 * flat).toFixed(0)}% flat, ${hz.toFixed(0)} Hz`);
+    if (flat > 0.8 && Math.abs(hz - r.hz[0]) / r.hz[0] < 0.05) ++heard;
+  }
+  assert(heard >= 3, `no square tones at the output (${seen.slice(-5).join('; ')})`);
+});
+
+await check('the sound button silences the output and brings it back', async () => {
+  const peak = () => main.evaluate(() => {
+    const buf = new Float32Array(window.testAnalyser.fftSize);
+    window.testAnalyser.getFloatTimeDomainData(buf);
+    return Math.max(...buf.map(Math.abs));
+  });
+  await main.click('#sound');
+  assert((await main.textContent('#sound')) === 'Sound on', 'the button did not change');
+  await sleep(150);
+  for (let i = 0; i < 5; ++i, await sleep(60)) {
+    const p = await peak();
+    assert(p < 0.001, `still sounding at ${p.toFixed(3)} with the sound off`);
+  }
+  await main.click('#sound');
+  await until('the sound again', async () => (await peak()) > 0.05, 4000, 50);
+});
+
+await check("the opening scene's last screen is the native program's", async () => {
+  const rgba = await until('the end of the opening', () => sceneImage(main, 'opening'), 60000, 250);
+  const n = differingPixels(opening, rgba);
+  assert(n === 0, `${n} pixels differ from the native program's screen`);
+});
+const startedMs = Date.now() - t0;
+
+await check('the menu and the card maker, with real key presses, print the card', async () => {
+  // "2" until the instruction screen shows: a press before the menu waits is thrown away by the
+  // menu, and one after it by the card maker, which looks only for Space and Esc there.
+  const instructions = async () => {
+    const c = await canvasCells(main);
+    return blank(c, 0, 40) && !blank(c, 136, 144) && blank(c, 64, 120) && blank(c, 144, 200);
+  };
+  await until('the instruction screen', async () => {
+    if (await instructions()) return true;
+    await main.keyboard.press('2');
+    return false;
+  }, 30000, 400);
+  await sleep(300);
+  await main.keyboard.press(' ');
+  await until('the cursor of the first name', async () => cursorAt(await canvasCells(main), 15, 27),
+              10000, 50);
+  await main.keyboard.type('Annx', { delay: 40 });
+  await main.keyboard.press('Backspace');
+  await main.keyboard.type('a', { delay: 40 });
+  await main.keyboard.press('Enter');
+  await until('the cursor of the second name', async () => cursorAt(await canvasCells(main), 24, 29),
+              10000, 50);
+  await main.keyboard.type('Bob', { delay: 40 });
+  await main.keyboard.press('Enter');
+  await until('the rendered card', () => main.evaluate(() => {
+    const img = document.getElementById('cardimg');
+    return !document.getElementById('card').hidden && img.complete && img.naturalWidth > 0;
+  }), 30000, 200);
+  const card = await main.evaluate(() => {
+    const img = document.getElementById('cardimg');
+    const box = img.getBoundingClientRect();
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let dark = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] < 128) ++dark;
+    const last = yule.cards[yule.cards.length - 1];
+    return { bytes: Array.from(last.bytes), width: img.naturalWidth, height: img.naturalHeight,
+      cssWidth: box.width, cssHeight: box.height, dark,
+      png: Array.from(last.png.subarray(0, 80)),
+      prn: document.getElementById('downloadprn').href,
+      pngHref: document.getElementById('downloadpng').href };
+  });
+  const bytes = Buffer.from(card.bytes);
+  assert(bytes.equals(nativeCard),
+         `the card's stream (${bytes.length} bytes) is not the native program's (${nativeCard.length})`);
+  // 400 columns at 60 to the inch by 80 bands of 1/9 inch, shown at 96 CSS pixels to the inch.
+  assert(Math.abs(card.cssWidth - 640) < 1 && Math.abs(card.cssHeight - 853.3) < 1,
+         `the card is shown at ${card.cssWidth} x ${card.cssHeight}`);
+  assert(card.width === 1200 && card.height === 1600, `card image ${card.width} x ${card.height}`);
+  // Each dot of the stream darkens about its cell of 3 x 2.5 pixels at 180 dpi (more where it
+  // stands alone: the dot is a little larger than its cell).
+  let dots = 0;
+  for (let i = 0; i + 4 <= bytes.length; ++i) {
+    if (bytes[i] !== 27 || bytes[i + 1] !== 75) continue;
+    const n = bytes[i + 2] + 256 * bytes[i + 3];
+    for (const v of bytes.subarray(i + 4, i + 4 + n)) for (let b = v; b; b &= b - 1) ++dots;
+    i += 3 + n;
+  }
+  assert(card.dark >= 5 * dots && card.dark <= 12 * dots,
+         `${card.dark} dark pixels for ${dots} dots`);
+  const png = Buffer.from(card.png);
+  assert(png.indexOf('pHYs') > 0 && png.readUInt32BE(png.indexOf('pHYs') + 4) === 7087,
+         'the PNG does not say its resolution');
+  assert(card.prn.startsWith('blob:') && card.pngHref.startsWith('blob:'), 'no downloads');
+});
+
+await check('the card prints at its true size', async () => {
+  const pdf = await main.pdf({ preferCSSPageSize: true, printBackground: true });
+  const text = pdf.toString('latin1');
+  const boxes = [...text.matchAll(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)];
+  assert(boxes.length === 1, `the print has ${boxes.length} pages`);
+  const [w, h] = [Number(boxes[0][1]) / 72, Number(boxes[0][2]) / 72];
+  assert(Math.abs(w - 6.67) < 0.02 && Math.abs(h - 8.89) < 0.02,
+         `the page is ${w.toFixed(2)} x ${h.toFixed(2)} in`);
+});
+
+await check('speed, mute and keys from the URL: a slow machine, silent, ended by its key', async () => {
+  const rgba = await until('the slow opening', () => sceneImage(side, 'opening'), 60000, 250);
+  const n = differingPixels(slowOpening, rgba);
+  assert(n === 0, `${n} pixels differ from the native program's screen at speed 0.5`);
+  await until('the end from the menu', () => side.evaluate(() =>
+      !document.getElementById('gate').hidden), 30000, 250);
+  const f = await figures(side);
+  assert(await side.evaluate(() => yule.audio.ctx === null), 'a muted page made sound');
+  assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
+  // Paced by the wall clock: the run's virtual time is about the time it took.
+  const ratio = f.virtualSeconds / (f.endedMs / 1000);
+  assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
+});
+
+await check('the restart button starts the program afresh', async () => {
+  await main.click('#closecard');
+  const before = (await figures(main)).virtualSeconds;
+  await main.click('#restart');
+  await until('a new run', async () => (await figures(main)).virtualSeconds < before, 5000, 100);
+  assert(await main.evaluate(() => document.getElementById('gate').hidden), 'the gate came back');
+});
+
+await check('the page works opened from disk', async () => {
+  const p = await openPage(pathToFileURL(path.resolve(pagePath)).href);
+  await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+  await p.keyboard.press('x');
+  await until('frames', async () => (await figures(p)).frames > 0, 10000);
+  await p.context().close();
+});
+
+await check('no console errors', async () => {
+  assert(consoleErrors.length === 0, consoleErrors.join('\n'));
+});
+
+const mf = await figures(main);
+console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
+    `(${(zlib.gzipSync(page, { level: 9 }).length / 1024).toFixed(0)} KB gzipped), ` +
+    `runtime ready ${mf.readyMs.toFixed(0)} ms after navigation, first frame ` +
+    `${mf.firstFrameMs.toFixed(0)} ms after the gesture, opening checked after ` +
+    `${(startedMs / 1000).toFixed(1)} s; pacing: ${mf.anchors} anchors, latest sync ` +
+    `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late)`);
+
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
