@@ -16,21 +16,21 @@ std::uint8_t ropePixel(int along, int across) {
   return ((along + across) / 3) % 2 ? kRed : kWhite;
 }
 
-// A holly sprig in a corner square of 12 x 11 pixels with its top left at (x, y); `flip`
-// mirrors it for the right-hand corners.
-void cornerHolly(Canvas& c, int x, int y, bool flip) {
+// A red bow tying the rope in a corner square of 12 x 11 pixels with its top left at (x, y);
+// `flip` mirrors it for the right-hand corners.
+void cornerBow(Canvas& c, int x, int y, bool flip) {
   static const char* kArt[11] = {
-      "..cc....cc..",  //
-      ".cccc..cccc.",  //
-      "cccccccccccc",  //
-      ".cccrrrrccc.",  //
-      "..crrwrrrc..",  //
+      "cc........cc",  //
+      "crr......rrc",  //
+      ".rwrr..rrwr.",  //
+      ".rrrrrrrrrr.",  //
       "..rrrrrrrr..",  //
-      "..crrrrwrc..",  //
-      ".cccrrrrccc.",  //
-      "cccccccccccc",  //
-      ".cccc..cccc.",  //
-      "..cc....cc..",  //
+      "...rwwwwr...",  //
+      "..rrrrrrrr..",  //
+      ".rrrr..rrrr.",  //
+      ".rrr....rrr.",  //
+      "crr......rrc",  //
+      "cc........cc",  //
   };
   for (int j = 0; j < 11; ++j)
     for (int i = 0; i < 12; ++i) {
@@ -55,10 +55,10 @@ void drawBorder(Canvas& c) {
       c.set(2 + t, y, ropePixel(y, t));
       c.set(317 - t, y, ropePixel(y + 3, t));
     }
-  cornerHolly(c, 0, 0, false);
-  cornerHolly(c, 308, 0, true);
-  cornerHolly(c, 0, 189, false);
-  cornerHolly(c, 308, 189, true);
+  cornerBow(c, 0, 0, false);
+  cornerBow(c, 308, 0, true);
+  cornerBow(c, 0, 189, false);
+  cornerBow(c, 308, 189, true);
 }
 
 void blackRing(Canvas& c) {

@@ -97,32 +97,34 @@ void squareCarollers(Canvas& c, bool second) {
 
 void fireWindow(Canvas& c, int phase) {
   const int x0 = 228, y0 = 89, x1 = 259, y1 = 112;
-  c.fill(x0, y0, x1, y1, kBlack);
-  // The room glows around the hearth.
+  // The room lit red by the fire.
   for (int y = y0 + 2; y <= y1 - 2; ++y)
     for (int x = x0 + 2; x <= x1 - 2; ++x) {
-      const double d = std::hypot((x - 244) / 16.0, (y - 108) / 16.0);
-      c.set(x, y, dither(kBlack, kRed, int(std::lround(std::max(0.0, 11 - 9 * d - phase))))(x, y));
+      const double d = std::hypot((x - 244) / 15.0, (y - 110) / 17.0);
+      c.set(x, y, dither(kBlack, kRed, int(std::lround(std::max(0.0, 14 - 12 * d - phase))))(x, y));
     }
-  // The hearth and its fire.
-  c.fill(234, 98, 254, 110, kWhite);
-  c.fill(237, 100, 251, 110, kBlack);
-  static const int kH[3][5] = {{4, 8, 6, 9, 3}, {6, 5, 9, 6, 5}, {3, 7, 8, 5, 7}};
-  for (int k = 0; k < 5; ++k) {
-    const int fx = 239 + k * 3;
+  // The hearth: a dark opening with logs, and flames that leap in turn.
+  c.fill(233, 97, 255, 110, kBlack);
+  c.hline(232, 256, 96, kWhite);
+  c.fill(236, 108, 252, 109, kRed);
+  c.hline(236, 252, 110, kWhite);
+  static const int kH[3][6] = {{5, 10, 7, 11, 6, 4}, {8, 6, 12, 7, 9, 5}, {4, 9, 10, 6, 11, 7}};
+  for (int k = 0; k < 6; ++k) {
+    const int fx = 237 + k * 3;
     const int h = kH[phase][k];
     for (int j = 0; j < h; ++j) {
-      const int y = 109 - j;
-      const int wdt = j < h / 2 ? 1 : 0;
-      c.hline(fx - wdt, fx + wdt, y, j < h / 3 ? kWhite : kRed);
+      const int y = 107 - j;
+      const int w = j < h / 3 ? 2 : (j < 2 * h / 3 ? 1 : 0);
+      const int lean = j > h / 2 ? (phase + k) % 3 - 1 : 0;
+      c.hline(fx - w + lean, fx + w + lean, y, kRed);
     }
+    for (int j = 0; j < h / 2; ++j) c.set(fx, 107 - j, kWhite);
   }
-  c.hline(238, 250, 110, kRed);
   // Frame and bars.
   c.frame(x0, y0, x1, y1, kWhite);
   c.frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kCyan);
-  c.vline(243, y0, y1, kWhite);
-  c.hline(x0, x1, 99, kWhite);
+  c.vline(243, y0, y0 + 7, kWhite);
+  c.hline(x0, x1, 96, kWhite);
 }
 
 void churchScene(Canvas& c, double bellSwing, int firePhase) {

@@ -123,7 +123,7 @@ void rockingChair(Canvas& c, int tilt) {
   };
   auto L = [&](double x0, double y0, double x1, double y1, std::uint8_t col) {
     const auto p = P(x0, y0), q = P(x1, y1);
-    c.thickLine(p.first, p.second, q.first, q.second, 0, col);
+    c.thickLine(p.first, p.second, q.first, q.second, 1, col);
   };
   // Rocker.
   for (int i = -18; i <= 18; ++i) {
@@ -175,16 +175,17 @@ void presents(Canvas& c, int count) {
   }
 }
 
-// The person carrying the box of decorations, facing right; x is the left of the figure
-// (36 pixels wide). legs: 0 standing, 1 and 2 the two strides.
+// The person carrying the box of decorations, facing right; x is the left of the figure's
+// canvas, their axis 16 pixels further (the figure reaches from 2 to 43). legs: 0 standing, 1
+// and 2 the two strides.
 void walker(Canvas& c, int x, int legs, bool carrying = true) {
-  Canvas f(40, 110, kClear);
-  const int cx = 12;   // body axis within the figure
+  Canvas f(48, 110, kClear);
+  const int cx = 16;   // body axis within the figure
   const int top = 75;  // the figure's rows are screen rows minus this
   auto Y = [&](int y) { return y - top; };
   auto leg = [&](int footX) {
-    f.thickLine(cx, Y(136), footX, Y(168), 2, kCyan);
-    f.line(cx + 1, Y(136), footX + 2, Y(168), kBlack);
+    f.thickLine(cx, Y(140), footX, Y(168), 3, kCyan);
+    f.line(cx + 2, Y(142), footX + 2, Y(167), kBlack);
     f.fill(footX - 3, Y(168), footX + 4, Y(172), kBlack);
     f.hline(footX - 3, footX + 4, Y(168), kRed);
   };
@@ -199,33 +200,35 @@ void walker(Canvas& c, int x, int legs, bool carrying = true) {
     leg(cx - 7);
   }
   // Coat down to the knees.
-  f.polygon({{cx - 8, Y(97)}, {cx + 8, Y(97)}, {cx + 12, Y(142)}, {cx - 12, Y(142)}}, kRed);
-  f.fill(cx - 12, Y(140), cx + 12, Y(142), kWhite);
+  f.polygon({{cx - 10, Y(98)}, {cx + 10, Y(98)}, {cx + 14, Y(146)}, {cx - 14, Y(146)}}, kRed);
+  f.fill(cx - 14, Y(144), cx + 14, Y(146), kWhite);
   for (int y = 102; y < 138; y += 7)
     f.set(cx + 2, Y(y), kWhite);
   // Head with a bobble hat and a scarf.
-  f.disc(cx + 1, Y(90), 6, kWhite);
+  f.disc(cx + 1, Y(90), 7, kWhite);
   f.set(cx + 4, Y(88), kBlack);
-  f.set(cx + 6, Y(91), kRed);
-  f.hline(cx + 3, cx + 5, Y(93), kBlack);
-  f.polygon({{cx - 6, Y(87)}, {cx + 7, Y(87)}, {cx + 3, Y(78)}, {cx - 2, Y(78)}},
+  f.set(cx + 5, Y(88), kBlack);
+  f.set(cx + 7, Y(91), kRed);
+  f.hline(cx + 3, cx + 5, Y(94), kBlack);
+  f.set(cx - 1, Y(92), kRed);
+  f.polygon({{cx - 7, Y(87)}, {cx + 8, Y(87)}, {cx + 3, Y(78)}, {cx - 2, Y(78)}},
             [](int, int y) { return y % 3 ? kCyan : kWhite; });
-  f.hline(cx - 6, cx + 7, Y(87), kWhite);
+  f.hline(cx - 7, cx + 8, Y(87), kWhite);
   f.disc(cx, Y(77), 2, kWhite);
-  f.fill(cx - 6, Y(95), cx + 7, Y(98), kCyan);
-  f.fill(cx - 5, Y(98), cx - 2, Y(110), kCyan);
-  f.hline(cx - 5, cx - 2, Y(108), kWhite);
+  f.fill(cx - 7, Y(96), cx + 8, Y(99), kCyan);
+  f.fill(cx - 6, Y(99), cx - 3, Y(112), kCyan);
+  f.hline(cx - 6, cx - 3, Y(110), kWhite);
   if (carrying) {
     // Arms round the box in front.
-    f.thickLine(cx + 3, Y(100), cx + 12, Y(114), 2, kRed);
-    f.fill(cx + 8, Y(108), cx + 24, Y(126), kWhite);
-    f.fill(cx + 8, Y(116), cx + 24, Y(117), kRed);
-    f.fill(cx + 15, Y(108), cx + 16, Y(126), kRed);
-    f.disc(cx + 12, Y(106), 2, kRed);
-    f.disc(cx + 20, Y(105), 2, kCyan);
-    f.thickLine(cx + 12, Y(114), cx + 10, Y(119), 1, kRed);
+    f.thickLine(cx + 3, Y(101), cx + 13, Y(115), 2, kRed);
+    f.fill(cx + 10, Y(108), cx + 26, Y(126), kWhite);
+    f.fill(cx + 10, Y(116), cx + 26, Y(117), kRed);
+    f.fill(cx + 17, Y(108), cx + 18, Y(126), kRed);
+    f.disc(cx + 14, Y(106), 2, kRed);
+    f.disc(cx + 22, Y(105), 2, kCyan);
+    f.thickLine(cx + 13, Y(115), cx + 11, Y(120), 1, kRed);
   } else {
-    f.thickLine(cx - 6, Y(100), cx - 9, Y(124), 1, kRed);
+    f.thickLine(cx - 8, Y(101), cx - 11, Y(126), 2, kRed);
   }
   c.outline(f, x, top, kBlack);
   c.stamp(f, x, top);
@@ -236,7 +239,7 @@ void walker(Canvas& c, int x, int legs, bool carrying = true) {
 void hanging(Canvas& c, int arms) {
   const int x = 16;
   walker(c, x, 0, false);
-  const int cx = x + 12;
+  const int cx = x + 16;
   const int wx = 46, wy = arms == 0 ? 100 : 88;
   if (arms == 0) {
     c.thickLine(cx + 4, 101, cx + 14, 114, 1, kRed);
@@ -342,11 +345,14 @@ void mantelDecorations(Canvas& c) {
   }
   for (int k = 0; k < 3; ++k) {
     const int sx = 214 + k * 18;
-    const std::uint8_t col = k == 1 ? kWhite : kRed;
-    c.fill(sx, 113, sx + 6, 124, col);
-    c.fill(sx - 4, 121, sx + 6, 127, col);
-    c.fill(sx - 1, 112, sx + 7, 115, k == 1 ? kRed : kWhite);
-    c.frame(sx - 1, 112, sx + 7, 115, kBlack);
+    Canvas sock(20, 20, kClear);
+    sock.fill(4, 3, 10, 13, k == 1 ? kCyan : kWhite);
+    sock.fill(0, 10, 10, 16, k == 1 ? kCyan : kWhite);
+    sock.fill(3, 0, 11, 3, kRed);
+    sock.set(6, 7, kRed);
+    sock.set(3, 13, kRed);
+    c.outline(sock, sx - 4, 112, kBlack);
+    c.stamp(sock, sx - 4, 112);
   }
   c.fill(216, 84, 252, 104, kWhite);
   c.fill(219, 87, 249, 101, vgradient(kBlack, kCyan, 87, 2, 101, 9));
@@ -425,8 +431,8 @@ Picture drawPicture4(const Stamps&) {
     pic.cut(3 + n, c, 28, 110, 10, 66, std::to_string(n) + " present" + (n > 1 ? "s" : ""));
   }
 
-  // The person: the upper piece holds the whole figure standing, 5 bytes of wall before it;
-  // the leg pieces hold the strides (from row 110) with 4 bytes of wall before them.
+  // The person: the upper piece holds the whole figure standing, with 4 bytes of wall before
+  // it; the leg pieces hold the strides (from row 110), with 4 bytes of wall before them too.
   Canvas wall(320, 200, kBlack);
   for (int y = 75; y <= 175; ++y)
     for (int x = 0; x < 320; ++x)
@@ -435,12 +441,12 @@ Picture drawPicture4(const Stamps&) {
   {
     Canvas c = wall;
     walker(c, 20 + 16, 0);
-    pic.add(7, c.crop(16, 75, 56, 101), 7, 75, "person with a box, standing (the whole figure)");
+    pic.add(7, c.crop(16, 75, 64, 101), 7, 75, "person with a box, standing (the whole figure)");
   }
   for (int s = 1; s <= 2; ++s) {
     Canvas c = wall;
     walker(c, 20 + 16, s);
-    pic.add(7 + s, c.crop(20, 110, 52, 66), s == 1 ? 8 : 12, 110,
+    pic.add(7 + s, c.crop(20, 110, 60, 66), s == 1 ? 8 : 12, 110,
             s == 1 ? "the person's legs, one stride" : "the person's legs, the other stride");
   }
 

@@ -171,28 +171,26 @@ void parkedSleigh(Canvas& c) {
   // Reindeer standing in their harness.
   for (int k = 0; k < 2; ++k) {
     Canvas d(80, 80, kClear);
-    const int bx = 10, by = 40;
-    d.ellipse(bx + 14, by, 14, 7, kCyan);
-    d.ellipse(bx + 12, by + 3, 10, 3, kWhite);
-    for (int lx : {bx + 2, bx + 6, bx + 22, bx + 26}) {
-      d.thickLine(lx, by + 4, lx, by + 26, 1, kCyan);
-      d.fill(lx - 1, by + 26, lx + 1, by + 28, kWhite);
+    const int bx = 10, by = 46;
+    d.ellipse(bx + 14, by, 15, 7, kCyan);
+    d.ellipse(bx + 12, by + 3, 11, 3, kWhite);
+    for (int lx : {bx + 2, bx + 7, bx + 21, bx + 26}) {
+      d.thickLine(lx, by + 4, lx + (lx > bx + 10 ? 1 : -1), by + 18, 1, kCyan);
+      d.fill(lx - 1, by + 18, lx + 2, by + 20, kWhite);
     }
-    d.polygon({{bx + 22, by - 4}, {bx + 28, by - 16}, {bx + 33, by - 14}, {bx + 30, by - 2}},
-              kCyan);
-    d.ellipse(bx + 33, by - 17, 5, 3, kCyan);
-    d.ellipse(bx + 37, by - 16, 3, 2, kCyan);
-    d.set(bx + 32, by - 19, kBlack);
-    d.disc(bx + 40, by - 16, 1, kBlack);
-    d.line(bx + 31, by - 20, bx + 27, by - 30, kWhite);
-    d.line(bx + 29, by - 25, bx + 24, by - 27, kWhite);
-    d.line(bx + 33, by - 20, bx + 35, by - 29, kWhite);
-    d.line(bx + 34, by - 25, bx + 38, by - 27, kWhite);
+    d.thickLine(bx + 25, by - 3, bx + 31, by - 11, 3, kCyan);
+    d.ellipse(bx + 34, by - 13, 5, 3, kCyan);
+    d.ellipse(bx + 38, by - 12, 3, 2, kCyan);
+    d.set(bx + 33, by - 15, kBlack);
+    d.disc(bx + 41, by - 12, 1, kBlack);
+    d.line(bx + 32, by - 16, bx + 28, by - 25, kWhite);
+    d.line(bx + 30, by - 21, bx + 25, by - 23, kWhite);
+    d.line(bx + 34, by - 16, bx + 36, by - 25, kWhite);
+    d.line(bx + 35, by - 21, bx + 39, by - 23, kWhite);
     d.disc(bx, by - 3, 2, kWhite);
     d.hline(bx, bx + 24, by - 2, kRed);
     d.line(bx + 24, by - 6, bx + 24, by + 4, kRed);
-    for (int bx2 = bx + 4; bx2 <= bx + 20; bx2 += 5)
-      d.set(bx2, by - 1, kWhite);
+    for (int bx2 = bx + 4; bx2 <= bx + 20; bx2 += 5) d.set(bx2, by - 1, kWhite);
     c.outline(d, 208 + k * 40 - 10, 110, kBlack);
     c.stamp(d, 208 + k * 40 - 10, 110);
   }
