@@ -82,10 +82,14 @@ void recordShow(benchmark::State& state, const char* name) {
   state.counters["file_MB"] = megabytes;
 }
 
-void BM_RecordShowMp4(benchmark::State& state) { recordShow(state, "yulecard-bench-show.mp4"); }
+void BM_RecordShowMp4(benchmark::State& state) {
+  recordShow(state, "yulecard-bench-show.mp4");
+}
 BENCHMARK(BM_RecordShowMp4)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_RecordShowGif(benchmark::State& state) { recordShow(state, "yulecard-bench-show.gif"); }
+void BM_RecordShowGif(benchmark::State& state) {
+  recordShow(state, "yulecard-bench-show.gif");
+}
 BENCHMARK(BM_RecordShowGif)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +15,6 @@ namespace yule {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The sound goes in blocks of 20 ms, so that every block starts on a whole millisecond.
-constexpr std::size_t kSamplesPerBlock = kAudioRate / 50;
 
 std::string lowerExtension(const fs::path& path) {
   std::string ext = path.extension().string();
