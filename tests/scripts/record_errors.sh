@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# --record's failures from the command line: a name of no known kind, no ffmpeg on the PATH
-# (told before the run starts), and an ffmpeg that stops reading (the run ends with exit code 1
+# --record's failures from the command line: a name of no known kind, a place that cannot be
+# written and no ffmpeg on the PATH (told before the run starts), and an ffmpeg that stops reading (the run ends with exit code 1
 # and ffmpeg's own message, and no file, whole or partial, is left).
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -13,6 +13,12 @@ rc=0
 "$build/yulecard" --headless --keys E --record show.avi 2>err || rc=$?
 [ "$rc" -eq 2 ] || fail "a .avi name: exit code $rc"
 grep -q "must end in .mp4 or .gif" err || fail "a .avi name: $(cat err)"
+
+rc=0
+"$build/yulecard" --headless --keys E --record no/such/dir/show.mp4 2>err || rc=$?
+[ "$rc" -eq 1 ] || fail "an unwritable place: exit code $rc"
+grep -q "cannot write no/such/dir/show.mp4: No such file or directory" err ||
+  fail "an unwritable place: $(cat err)"
 
 mkdir empty
 rc=0
