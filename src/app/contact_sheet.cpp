@@ -87,8 +87,7 @@ void ContactSheet::present(const ScreenBuffer& screen, const Palette& palette) {
   current_ = screen;
 }
 
-void ContactSheet::typeKeys(Keyboard& keyboard, std::vector<std::string> keys,
-                            bool endWhenUsedUp) {
+void ContactSheet::typeKeys(Keyboard& keyboard, std::vector<std::string> keys, bool endWhenUsedUp) {
   keys_.assign(keys.begin(), keys.end());
   endWhenUsedUp_ = endWhenUsedUp;
   // With no keys at all, the first read ends the run at once, as without the sheet.

@@ -5,11 +5,12 @@ set -euo pipefail
 build=$1
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
 work=$(mktemp -d)
-display=:$((200 + RANDOM % 300))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number, so parallel runs never share one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -n1 "$work/display")
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 # Under the leak checker: SDL loads the display libraries at run time and unloads them at the
 # end, so what they keep for the process cannot even be named. The headless runs check leaks.

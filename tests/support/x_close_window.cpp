@@ -25,12 +25,15 @@ Window findWindow(Display* d, Window w, const char* title) {
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = findWindow(d, children[i], title);
+  for (unsigned i = 0; i < n && !found; ++i)
+    found = findWindow(d, children[i], title);
   if (children) XFree(children);
   return found;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 }  // namespace
 
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
   Window w = 0;
   while (!(w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
     if (Clock::now() > deadline) {
+      std::fprintf(stderr, "x_close_window: no window \"%s\" appeared\n", argv[1]);
       XCloseDisplay(d);
       return 1;
     }
@@ -69,7 +73,11 @@ int main(int argc, char** argv) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
   while (findWindow(d, DefaultRootWindow(d), argv[1])) {
-    if (Clock::now() > deadline + std::chrono::seconds(5)) return 1;
+    if (Clock::now() > sent + std::chrono::seconds(10)) {
+      std::fprintf(stderr, "x_close_window: the window did not close within 10 s\n");
+      XCloseDisplay(d);
+      return 1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);

@@ -236,15 +236,15 @@ void drawSign(Canvas& c, int phase) {
     bulb(x, y0 + 4);
   for (int x = x1 - 6; x >= x0 + 4; x -= 7)
     bulb(x, y1 - 4);
-  drawTextCentred(c, 200, 25, "Merry", Lettering::kLargeBold, kWhite, kBlack, kRed);
-  drawTextCentred(c, 200, 43, "Christmas", Lettering::kLarge, kWhite, kBlack, kRed, 15);
+  drawTextCentred(c, 200, 25, "Merry", Lettering::kLargeBold, kWhite, -1, kRed);
+  drawTextCentred(c, 200, 43, "Christmas", Lettering::kLarge, kWhite, -1, kRed, 15);
   // Sprigs of holly in the lower corners, inside the frame.
   for (int s = 0; s < 2; ++s) {
     const int hx = s ? x1 - 14 : x0 + 14;
-    c.ellipse(hx - 4, 27, 4, 2, kCyan);
-    c.ellipse(hx + 4, 27, 4, 2, kCyan);
-    c.disc(hx, 26, 1, kRed);
-    c.set(hx - 1, 28, kRed);
+    c.ellipse(hx - 4, 32, 4, 2, kCyan);
+    c.ellipse(hx + 4, 32, 4, 2, kCyan);
+    c.disc(hx, 31, 1, kRed);
+    c.set(hx - 1, 33, kRed);
   }
 }
 

@@ -118,7 +118,8 @@ void fireWindow(Canvas& c, int phase) {
       const int lean = j > h / 2 ? (phase + k) % 3 - 1 : 0;
       c.hline(fx - w + lean, fx + w + lean, y, kRed);
     }
-    for (int j = 0; j < h / 2; ++j) c.set(fx, 107 - j, kWhite);
+    for (int j = 0; j < h / 2; ++j)
+      c.set(fx, 107 - j, kWhite);
   }
   // Frame and bars.
   c.frame(x0, y0, x1, y1, kWhite);

@@ -6,6 +6,7 @@
 // the wall shown around them in their pieces; that wall is a pattern that repeats every 4
 // pixels across, so the pieces match it wherever they stand. Their upper piece holds the whole
 // figure standing; the two leg pieces then put a stride under it.
+#include <algorithm>
 #include <cmath>
 
 #include "common.h"
@@ -29,14 +30,13 @@ std::uint8_t wallpaper(int x, int y) {
   return ((x + y) & 1) ? kRed : kBlack;
 }
 
+// A pale carpet (the same pattern as the snow outside in picture 5, whose walking Santa carries
+// it across this floor).
 void carpet(Canvas& c) {
   for (int y = kFloor; y <= 187; ++y)
-    for (int x = 13; x <= 306; ++x) {
-      std::uint8_t col = ((x + y) & 1) ? kCyan : kBlack;
-      if (y == kFloor) col = kCyan;
-      if (y == kFloor + 3 || y == 185) col = (x % 4 < 2) ? kRed : kBlack;
-      c.set(x, y, col);
-    }
+    for (int x = 13; x <= 306; ++x)
+      c.set(x, y,
+            y == kFloor ? kWhite : dither(kWhite, kCyan, std::min(9, 2 + (y - kFloor)))(x, y));
 }
 
 void roomWindow(Canvas& c, int x0, int x1, bool night) {
@@ -113,45 +113,54 @@ void room(Canvas& c, bool night) {
 }
 
 void rockingChair(Canvas& c, int tilt) {
-  // tilt -1 rocked back, 1 rocked forward. The chair stands around x 88, on the carpet.
+  // tilt -1 rocked back, 1 rocked forward; the chair stands around x 88 on the floor.
   const double a = tilt * 0.12;
   auto P = [&](double x, double y) {
-    const double ox = 86, oy = 172;
+    const double ox = 88, oy = 174;
     return std::pair<int, int>(
         int(std::lround(ox + (x - ox) * std::cos(a) - (y - oy) * std::sin(a))),
         int(std::lround(oy + (x - ox) * std::sin(a) + (y - oy) * std::cos(a))));
   };
-  auto L = [&](double x0, double y0, double x1, double y1, std::uint8_t col) {
-    const auto p = P(x0, y0), q = P(x1, y1);
-    c.thickLine(p.first, p.second, q.first, q.second, 1, col);
+  Canvas ch(320, 200, kClear);
+  auto poly = [&](std::vector<std::pair<double, double>> pts, std::uint8_t col) {
+    std::vector<std::pair<int, int>> q;
+    for (auto [x, y] : pts)
+      q.push_back(P(x, y));
+    ch.polygon(q, col);
   };
-  // Rocker.
-  for (int i = -18; i <= 18; ++i) {
-    const auto p = P(86 + i, 173 - (i * i) / 60.0);
-    c.set(p.first, p.second, kRed);
-    c.set(p.first, p.second - 1, kRed);
+  auto L = [&](double x0, double y0, double x1, double y1, int r, std::uint8_t col) {
+    const auto p = P(x0, y0), q = P(x1, y1);
+    ch.thickLine(p.first, p.second, q.first, q.second, r, col);
+  };
+  // Rocker: a thick arc.
+  for (int i = -19; i <= 19; ++i) {
+    const auto p = P(88 + i, 174 - (i * i) / 70.0);
+    ch.fill(p.first, p.second - 1, p.first, p.second, kRed);
   }
-  L(74, 171, 76, 150, kRed);     // back legs
-  L(98, 171, 96, 152, kRed);     // front legs
-  L(74, 150, 100, 150, kWhite);  // seat
-  L(74, 151, 100, 151, kRed);
-  for (int k = 0; k < 5; ++k)
-    L(74 + k * 0.3, 150 - k * 6, 72 + k * 0.2 - 2, 148 - k * 6, kRed);
-  L(76, 150, 70, 116, kRed);  // back posts
-  L(80, 150, 74, 116, kRed);
-  for (int y = 122; y < 148; y += 6)
-    L(76 - (150 - y) * 6.0 / 34, y, 80 - (150 - y) * 6.0 / 34, y, kWhite);
-  L(70, 116, 75, 116, kWhite);
-  // A cat asleep on the seat, a ball of wool below.
-  const auto cat = P(88, 145);
-  c.ellipse(cat.first, cat.second, 8, 4, kWhite);
-  c.disc(cat.first + 7, cat.second - 3, 3, kWhite);
-  c.set(cat.first + 6, cat.second - 7, kWhite);
-  c.set(cat.first + 9, cat.second - 7, kWhite);
-  c.hline(cat.first + 6, cat.first + 8, cat.second - 3, kBlack);
-  c.line(cat.first - 8, cat.second + 1, cat.first - 2, cat.second + 4, kCyan);
-  c.disc(104, 170, 3, kCyan);
-  c.line(101, 169, 106, 171, kWhite);
+  L(76, 172, 77, 152, 1, kRed);                                // back leg
+  L(100, 172, 99, 152, 1, kRed);                               // front leg
+  poly({{74, 148}, {103, 148}, {103, 153}, {74, 153}}, kRed);  // seat
+  poly({{74, 148}, {103, 148}, {102, 149}, {75, 149}}, kWhite);
+  poly({{70, 118}, {80, 118}, {80, 150}, {74, 150}}, kRed);  // the back, leaning
+  for (int y = 122; y < 146; y += 5)
+    L(72, y, 79, y, 0, kWhite);
+  L(70, 117, 81, 117, 0, kWhite);
+  L(80, 136, 100, 136, 1, kRed);  // arm rest
+  L(100, 136, 100, 148, 0, kRed);
+  // A cushion and the cat asleep on it.
+  poly({{79, 144}, {101, 144}, {101, 147}, {79, 147}}, kCyan);
+  const auto cat = P(91, 140);
+  ch.ellipse(cat.first, cat.second, 8, 4, kWhite);
+  ch.disc(cat.first + 7, cat.second - 3, 3, kWhite);
+  ch.set(cat.first + 5, cat.second - 7, kWhite);
+  ch.set(cat.first + 9, cat.second - 7, kWhite);
+  ch.hline(cat.first + 6, cat.first + 8, cat.second - 3, kBlack);
+  ch.line(cat.first - 8, cat.second + 1, cat.first - 2, cat.second + 4, kCyan);
+  c.outline(ch, 0, 0, kBlack);
+  c.stamp(ch, 0, 0);
+  // A ball of wool on the floor.
+  c.disc(105, 171, 3, kCyan);
+  c.line(102, 170, 107, 172, kWhite);
 }
 
 void presents(Canvas& c, int count) {
@@ -175,19 +184,20 @@ void presents(Canvas& c, int count) {
   }
 }
 
-// The person carrying the box of decorations, facing right; x is the left of the figure's
-// canvas, their axis 16 pixels further (the figure reaches from 2 to 43). legs: 0 standing, 1
-// and 2 the two strides.
+// The child carrying the box of decorations, facing right; x is the left of the figure's
+// canvas, the child's axis 16 pixels further (the figure reaches from 2 to 43). legs: 0
+// standing, 1 and 2 the two strides. The child stands below row 96 (Santa's first steps in the
+// next picture clear the wall from there down), with the shoulders at row 110.
 void walker(Canvas& c, int x, int legs, bool carrying = true) {
   Canvas f(48, 110, kClear);
   const int cx = 16;   // body axis within the figure
   const int top = 75;  // the figure's rows are screen rows minus this
   auto Y = [&](int y) { return y - top; };
   auto leg = [&](int footX) {
-    f.thickLine(cx, Y(140), footX, Y(168), 3, kCyan);
-    f.line(cx + 2, Y(142), footX + 2, Y(167), kBlack);
-    f.fill(footX - 3, Y(168), footX + 4, Y(172), kBlack);
-    f.hline(footX - 3, footX + 4, Y(168), kRed);
+    f.thickLine(cx, Y(146), footX, Y(169), 3, kCyan);
+    f.line(cx + 2, Y(148), footX + 2, Y(168), kBlack);
+    f.fill(footX - 3, Y(169), footX + 4, Y(173), kBlack);
+    f.hline(footX - 3, footX + 4, Y(169), kRed);
   };
   if (legs == 0) {
     leg(cx - 4);
@@ -200,55 +210,51 @@ void walker(Canvas& c, int x, int legs, bool carrying = true) {
     leg(cx - 7);
   }
   // Coat down to the knees.
-  f.polygon({{cx - 10, Y(98)}, {cx + 10, Y(98)}, {cx + 14, Y(146)}, {cx - 14, Y(146)}}, kRed);
-  f.fill(cx - 14, Y(144), cx + 14, Y(146), kWhite);
-  for (int y = 102; y < 138; y += 7)
+  f.polygon({{cx - 8, Y(111)}, {cx + 8, Y(111)}, {cx + 13, Y(150)}, {cx - 13, Y(150)}}, kRed);
+  f.fill(cx - 13, Y(148), cx + 13, Y(150), kWhite);
+  for (int y = 116; y < 146; y += 7)
     f.set(cx + 2, Y(y), kWhite);
-  // Head with a bobble hat and a scarf.
-  f.disc(cx + 1, Y(90), 7, kWhite);
-  f.set(cx + 4, Y(88), kBlack);
-  f.set(cx + 5, Y(88), kBlack);
-  f.set(cx + 7, Y(91), kRed);
-  f.hline(cx + 3, cx + 5, Y(94), kBlack);
-  f.set(cx - 1, Y(92), kRed);
-  f.polygon({{cx - 7, Y(87)}, {cx + 8, Y(87)}, {cx + 3, Y(78)}, {cx - 2, Y(78)}},
-            [](int, int y) { return y % 3 ? kCyan : kWhite; });
-  f.hline(cx - 7, cx + 8, Y(87), kWhite);
-  f.disc(cx, Y(77), 2, kWhite);
-  f.fill(cx - 7, Y(96), cx + 8, Y(99), kCyan);
-  f.fill(cx - 6, Y(99), cx - 3, Y(112), kCyan);
-  f.hline(cx - 6, cx - 3, Y(110), kWhite);
+  // Head, a knitted hat and a scarf.
+  f.disc(cx + 1, Y(104), 6, kWhite);
+  f.set(cx + 4, Y(103), kBlack);
+  f.set(cx + 6, Y(105), kRed);
+  f.hline(cx + 3, cx + 5, Y(107), kBlack);
+  f.set(cx - 1, Y(105), kRed);
+  f.fill(cx - 6, Y(96), cx + 7, Y(101), [](int, int y) { return y % 2 ? kCyan : kWhite; });
+  f.hline(cx - 7, cx + 8, Y(101), kWhite);
+  f.fill(cx - 6, Y(110), cx + 7, Y(112), kCyan);
+  f.fill(cx - 6, Y(112), cx - 3, Y(122), kCyan);
+  f.hline(cx - 6, cx - 3, Y(120), kWhite);
   if (carrying) {
     // Arms round the box in front.
-    f.thickLine(cx + 3, Y(101), cx + 13, Y(115), 2, kRed);
-    f.fill(cx + 10, Y(108), cx + 26, Y(126), kWhite);
-    f.fill(cx + 10, Y(116), cx + 26, Y(117), kRed);
-    f.fill(cx + 17, Y(108), cx + 18, Y(126), kRed);
-    f.disc(cx + 14, Y(106), 2, kRed);
-    f.disc(cx + 22, Y(105), 2, kCyan);
-    f.thickLine(cx + 13, Y(115), cx + 11, Y(120), 1, kRed);
+    f.thickLine(cx + 3, Y(114), cx + 13, Y(126), 2, kRed);
+    f.fill(cx + 10, Y(120), cx + 26, Y(136), kWhite);
+    f.fill(cx + 10, Y(127), cx + 26, Y(128), kRed);
+    f.fill(cx + 17, Y(120), cx + 18, Y(136), kRed);
+    f.disc(cx + 14, Y(118), 2, kRed);
+    f.disc(cx + 22, Y(117), 2, kCyan);
+    f.thickLine(cx + 13, Y(126), cx + 11, Y(131), 1, kRed);
   } else {
-    f.thickLine(cx - 8, Y(101), cx - 11, Y(126), 2, kRed);
+    f.thickLine(cx - 8, Y(114), cx - 11, Y(136), 2, kRed);
   }
   c.outline(f, x, top, kBlack);
   c.stamp(f, x, top);
 }
 
-// The person at rest by the left wall, hanging a wreath: arms 0 holding it low, 1 holding it up
-// against the wall, 2 wreath hung and waving.
+// The child by the left wall with the wreath, its arm up (all that changes is above row 110,
+// in sprites 13 and 14): arms 0 holding the wreath, 1 pressing it to the wall, 2 the wreath
+// hung and a wave.
 void hanging(Canvas& c, int arms) {
   const int x = 16;
   walker(c, x, 0, false);
   const int cx = x + 16;
-  const int wx = 46, wy = arms == 0 ? 100 : 88;
-  if (arms == 0) {
-    c.thickLine(cx + 4, 101, cx + 14, 114, 1, kRed);
-  } else if (arms == 1) {
-    c.thickLine(cx + 4, 101, wx - 7, wy + 2, 1, kRed);
-    c.thickLine(cx + 4, 103, wx - 5, wy + 6, 1, kRed);
+  const int wx = 46, wy = arms == 0 ? 99 : 88;
+  if (arms == 2) {
+    c.thickLine(cx + 5, 111, cx + 11, 98, 1, kRed);
+    c.disc(cx + 12, 96, 1, kWhite);
   } else {
-    c.thickLine(cx + 4, 100, cx + 10, 86, 1, kRed);
-    c.disc(cx + 11, 84, 1, kWhite);
+    c.thickLine(cx + 5, 111, wx - 6, wy + 4, 1, kRed);
+    c.disc(wx - 6, wy + 4, 1, kWhite);
   }
   // The wreath.
   c.ellipse(wx, wy, 9, 8, kCyan);

@@ -190,7 +190,8 @@ void parkedSleigh(Canvas& c) {
     d.disc(bx, by - 3, 2, kWhite);
     d.hline(bx, bx + 24, by - 2, kRed);
     d.line(bx + 24, by - 6, bx + 24, by + 4, kRed);
-    for (int bx2 = bx + 4; bx2 <= bx + 20; bx2 += 5) d.set(bx2, by - 1, kWhite);
+    for (int bx2 = bx + 4; bx2 <= bx + 20; bx2 += 5)
+      d.set(bx2, by - 1, kWhite);
     c.outline(d, 208 + k * 40 - 10, 110, kBlack);
     c.stamp(d, 208 + k * 40 - 10, 110);
   }

@@ -73,12 +73,18 @@ Canvas closingPanel() {
     hollyLeaf(c, hx + (s ? 2 : -2), 66, 14, s ? 1.9 : 1.2);
     berries(c, hx - 3, 56);
   }
-  drawBell(c, 82, 50, 8, 0.2, 22);
-  drawBell(c, 98, 50, 8, -0.15, 18);
-  c.line(76, 48, 104, 48, kRed);
+  // Two bells tied with a bow, beside the sign.
+  drawBell(c, 78, 50, 2, -0.45, 22);
+  drawBell(c, 90, 50, 2, 0.45, 22);
+  c.ellipse(77, 49, 6, 3, kRed);
+  c.ellipse(91, 49, 6, 3, kRed);
+  c.ellipseOutline(77, 49, 6, 3, kBlack);
+  c.ellipseOutline(91, 49, 6, 3, kBlack);
+  c.disc(84, 50, 2, kRed);
+  c.set(83, 49, kWhite);
   // The words.
   drawTextCentred(c, 160, 88, "and a", Lettering::kBold, kWhite);
-  drawTextCentred(c, 160, 100, "Happy New Year!", Lettering::kLargeBold, kRed, kBlack, kWhite);
+  drawTextCentred(c, 160, 100, "Happy New Year!", Lettering::kLargeBold, kRed, -1, kWhite);
   // Candles and holly along the middle.
   for (int k = 0; k < 5; ++k)
     candle(c, 96 + k * 32, 152, 10 + (k % 2) * 6);

@@ -281,6 +281,9 @@ void SdlHost::pace(VTime now) {
     }
     seconds += kQueueGain * static_cast<double>(queued - kTargetQueuedSamples) / deviceRateHz_;
   }
+  // However the device behaves, one frame never waits more than a tenth of a second, so the
+  // window keeps answering (its close button above all).
+  seconds = std::clamp(seconds, 0.0, 0.1);
   deadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   if (wall - deadline_ > std::chrono::milliseconds(250)) {
     // Far behind (the machine was busy, or the window was held): carry on from here rather
