@@ -150,10 +150,11 @@ class CupsPrintingTest : public testing::CardTest {
                   (root_ / "access_log").string() + "\nPageLog " + (root_ / "page_log").string() +
                   "\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nSystemGroup root\n");
     // CUPS-PDF reads the settings of a queue whose address is cups-pdf:/NAME from
-    // cups-pdf-NAME.conf beside its own: the output goes into the test's folder.
+    // cups-pdf-NAME.conf beside its own: the output and its log go into the test's folder.
     instance_ = "yulecard-test-" + std::to_string(::getpid());
     pdfConf_ = fs::path("/etc/cups") / ("cups-pdf-" + instance_ + ".conf");
-    writeText(pdfConf_, "Out " + (root_ / "out").string() + "\nLabel 2\n");
+    writeText(pdfConf_,
+              "Out " + (root_ / "out").string() + "\nLog " + root_.string() + "\nLabel 2\n");
 
     std::string cupsd = findOnPath("cupsd").string();
     if (cupsd.empty()) cupsd = "/usr/sbin/cupsd";
