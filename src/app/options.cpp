@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/keyboard.h"
@@ -52,7 +54,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_flag("--mute", options.mute, "No sound from the speakers");
   app.add_option("--printer", options.printer,
                  "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
-                 ".png file (the card as printed), or '|COMMAND' (the stream piped to COMMAND). "
+                 ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
+                 "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
                  "Default: card-N.prn and card-N.pdf in the current directory");
   app.add_option("--paper", options.paper,
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
@@ -60,6 +63,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
       ->check(CLI::IsMember({"letter", "a4"}));
   app.add_option("--audio-out", options.audioOut,
                  "Write the run's sound to FILE.wav (also headless and with --mute)");
+  app.add_option(
+         "--record", options.record,
+         "Record the run as a video with its sound, FILE.mp4, or as FILE.gif (with ffmpeg); "
+         "headless as fast as ffmpeg encodes, else alongside the show")
+      ->check(CLI::Validator(
+          [](std::string& name) -> std::string {
+            std::string ext = std::filesystem::path(name).extension().string();
+            for (char& c : ext)
+              c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return ext == ".mp4" || ext == ".gif" ? "" : "FILE must end in .mp4 or .gif";
+          },
+          "FILE.mp4|FILE.gif"));
 
   std::ostringstream outStream, errStream;
   try {

@@ -24,6 +24,7 @@ struct Options {
   std::string printer;
   std::string paper;               // "letter", "a4", or "" for the system's paper setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
+  std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
 };
 
 enum class ParseOutcome { kRun, kExitOk, kExitError };

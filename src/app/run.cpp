@@ -13,6 +13,7 @@
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
+#include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "host/printer/printer_targets.h"
@@ -28,13 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The current directory if it holds the pictures, else the pictures built beside the program,
-// else the installed ones.
+// else the installed ones: beside the installed program, or where it was to be installed.
 fs::path defaultPicturesDir(const char* argv0) {
   std::error_code ec;
   if (fs::exists("ZEVA1.QPC", ec)) return {};
   const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path besides = (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "pictures";
+  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+  const fs::path besides = exeDir / "pictures";
   if (fs::exists(besides / "ZEVA1.QPC", ec)) return besides;
+  const fs::path unpacked = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
+  if (fs::exists(unpacked / "ZEVA1.QPC", ec)) return unpacked;
   const fs::path installed = YULE_DATADIR;
   if (fs::exists(installed / "ZEVA1.QPC", ec)) return installed;
   return {};
@@ -75,6 +79,15 @@ int runMain(int argc, const char* const* argv) {
     return 2;
   }
 
+  // A recording that cannot be made is told before anything starts.
+  if (!options.record.empty()) {
+    std::string error;
+    if (!VideoRecorder::check(options.record, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
@@ -112,6 +125,18 @@ int runMain(int argc, const char* const* argv) {
     recorder = std::make_unique<RecordingHost>(*host, sound);
     attached = recorder.get();
   }
+  // The video takes what the screen shows and the same sound.
+  std::unique_ptr<VideoRecorder> video;
+  if (!options.record.empty()) {
+    std::string error;
+    video = VideoRecorder::start(options.record, *attached, error);
+    if (!video) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    video->showProgress(true);
+    attached = video.get();
+  }
   m.attach(attached);
   std::unique_ptr<SceneShots> sceneShots;
   if (!options.sceneShots.empty()) {
@@ -145,6 +170,13 @@ int runMain(int argc, const char* const* argv) {
   }
   m.attach(nullptr);
   m.printer().attach(nullptr);
+  if (video) {
+    std::string error;
+    if (!video->finish(m.now(), error) && !error.empty()) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+    }
+    if (video->failed() && exitCode == 0) exitCode = 1;
+  }
   setShowObserver(nullptr);
   if (sheet) {
     std::string error;

@@ -52,6 +52,13 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
     }
     return std::make_unique<PipeTarget>(target.substr(start), log);
   }
+  if (target == "cups" || target.rfind("cups:", 0) == 0) {
+    if (!cardRendererAvailable()) {
+      error = "--printer " + target + ": this build cannot render cards as PDF for CUPS";
+      return nullptr;
+    }
+    return std::make_unique<CupsTarget>(target == "cups" ? "" : target.substr(5), setup.paper, log);
+  }
   if (endsWith(target, ".pdf") || endsWith(target, ".png")) {
     if (!cardRendererAvailable()) {
       error = "--printer " + target +

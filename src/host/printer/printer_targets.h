@@ -113,6 +113,34 @@ class CardFilesTarget final : public PrinterTarget {
   std::vector<std::uint8_t> card_;
 };
 
+// "cups" or "cups:QUEUE": each card rendered as a PDF on `paper` and handed to the CUPS
+// scheduler, to the default printer or to QUEUE. A printer that cannot be found (no scheduler,
+// no such queue) fails at the card's first byte with a time-out; a job that the scheduler
+// refuses fails at the form feed with an I/O error. The log says CUPS's reason, or the job's
+// number.
+class CupsTarget final : public PrinterTarget {
+ public:
+  CupsTarget(std::string queue, CardPaper paper, PrinterLog log);
+  ~CupsTarget() override;
+  CupsTarget(const CupsTarget&) = delete;
+  CupsTarget& operator=(const CupsTarget&) = delete;
+  std::uint8_t print(std::uint8_t byte) override;
+
+ private:
+  bool findPrinter();
+  void closeConnection();
+  std::uint8_t submit(const std::vector<std::uint8_t>& card);
+  std::string describe() const;
+
+  std::string queue_;  // empty for the default printer
+  CardPaper paper_;
+  PrinterLog log_;
+  void* http_ = nullptr;  // the connection to the scheduler (http_t), CUPS's type kept out of here
+  std::string name_;      // the printer found for the card being printed
+  PageEnds pageEnds_;
+  std::vector<std::uint8_t> card_;
+};
+
 struct PrinterSetup {
   std::string target;  // --printer; empty for the default
   CardPaper paper = CardPaper::kSystemDefault;

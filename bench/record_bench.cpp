@@ -1,0 +1,96 @@
+// How fast a headless --record renders the whole show, as times faster than real time (the
+// show's virtual length over the wall time from the start of the run until the file is
+// finished). The target for the MP4 is at least 10.
+//
+// The pictures are the test pictures unless YULE_PICTURES names a folder of others.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/globals.h"
+#include "flow/main_loop.h"
+#include "host/common/video_recorder.h"
+#include "host/headless/headless_host.h"
+#include "pictures/test_pictures.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace yule {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path picturesDir() {
+  if (const char* dir = std::getenv("YULE_PICTURES")) return dir;
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / "yulecard-bench-pictures";
+    std::string error;
+    if (!testpics::writePictures(d, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    return d;
+  }();
+  return dir;
+}
+
+void recordShow(benchmark::State& state, const char* name) {
+  const fs::path file = fs::temp_directory_path() / name;
+  double virtualSeconds = 0, wallSeconds = 0, megabytes = 0, frames = 0;
+  for (auto _ : state) {
+    MachineConfig config;
+    config.picturesDir = picturesDir();
+    resetProgram(config);
+    Machine& m = pc();
+    std::vector<Keyboard::Key> keys;
+    std::string error;
+    Keyboard::parseScript("1E", keys, error);
+    m.keyboard().setScript(std::move(keys), true);
+    HeadlessHost host;
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, host, error);
+    if (!recorder) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    m.attach(recorder.get());
+    try {
+      runProgram();
+    } catch (const ProgramEnd&) {
+    }
+    m.speaker().cutOff(m.now());
+    m.sync();
+    m.attach(nullptr);
+    if (!recorder->finish(m.now(), error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    virtualSeconds = toSeconds(m.now());
+    frames = static_cast<double>(recorder->framesSent());
+    std::error_code ec;
+    megabytes = static_cast<double>(fs::file_size(file, ec)) / 1e6;
+    fs::remove(file, ec);
+  }
+  state.counters["virtual_s"] = virtualSeconds;
+  state.counters["wall_s"] = wallSeconds;
+  state.counters["x_realtime"] = virtualSeconds / wallSeconds;
+  state.counters["frames_sent"] = frames;
+  state.counters["file_MB"] = megabytes;
+}
+
+void BM_RecordShowMp4(benchmark::State& state) {
+  recordShow(state, "yulecard-bench-show.mp4");
+}
+BENCHMARK(BM_RecordShowMp4)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RecordShowGif(benchmark::State& state) {
+  recordShow(state, "yulecard-bench-show.gif");
+}
+BENCHMARK(BM_RecordShowGif)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace yule

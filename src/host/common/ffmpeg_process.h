@@ -1,0 +1,50 @@
+#pragma once
+// A run of the ffmpeg program that reads a stream from us. Its input is a socket on its fd 3
+// (written with MSG_NOSIGNAL, so a reader that has gone never raises SIGPIPE here); its own
+// messages go to a file of ours, so that an error can name what ffmpeg said.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace yule {
+
+// The program `name` as the PATH finds it, or "" when it is not there.
+std::filesystem::path findOnPath(const std::string& name);
+
+class FfmpegProcess {
+ public:
+  FfmpegProcess() = default;
+  FfmpegProcess(const FfmpegProcess&) = delete;
+  FfmpegProcess& operator=(const FfmpegProcess&) = delete;
+  ~FfmpegProcess();
+
+  // Starts `program` with `args` (after argv[0]); it reads its input as "pipe:3". Returns false
+  // with `error` set when it cannot be started.
+  bool start(const std::filesystem::path& program, const std::vector<std::string>& args,
+             std::string& error);
+  bool running() const { return pid_ > 0; }
+
+  // Sends bytes; false once ffmpeg has stopped reading (then see stop()).
+  bool write(const std::uint8_t* data, std::size_t size);
+
+  // Ends its input and waits for it to finish. True when it exited with status 0; otherwise
+  // `error` says how it ended, with its last messages.
+  bool finish(std::string& error);
+  // After a failed write: waits a little for it to end (then kills it) and says why it stopped.
+  std::string stop();
+
+ private:
+  bool wait(int timeoutMs, int& status);
+  std::string describe(int status);
+  std::string lastMessages();
+
+  pid_t pid_ = -1;
+  int input_ = -1;  // our end of its input
+  int log_ = -1;    // the file that holds its messages (already unlinked)
+};
+
+}  // namespace yule

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installing: cmake --install puts the programs, the pictures, the desktop entry, the icon and
+# the man pages in place; the desktop entry validates and the man pages render without a
+# warning; the installed program finds its pictures from a directory that has none. The Debian
+# package holds the same, its dependencies are met on this system, and the program unpacked
+# from it into a scratch root runs headless the same way.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+# What the built program shows at its menu, with the pictures beside it.
+mkdir "$dir/empty"
+(cd "$dir/empty" && "$build/yulecard" --headless --keys E --screenshot "$dir/want.png")
+
+# The show from an installed program, run where there are no pictures.
+runs_like_the_build() {
+  rm -f "$dir/got.png"
+  (cd "$dir/empty" && "$1" --headless --keys E --screenshot "$dir/got.png") ||
+    fail "$1 did not run"
+  cmp -s "$dir/want.png" "$dir/got.png" || fail "$1 did not show the installed pictures"
+}
+
+# Every file the installed program needs, under a prefix.
+check_tree() {
+  local root=$1
+  for f in bin/yulecard bin/qpc bin/escp2pdf share/applications/yulecard.desktop \
+    share/man/man6/yulecard.6 share/man/man1/qpc.1 share/man/man1/escp2pdf.1; do
+    [ -f "$root/$f" ] || fail "missing: $root/$f"
+  done
+  for n in 1 2 3 4 5 6 7; do
+    cmp -s "$build/pictures/ZEVA$n.QPC" "$root/share/yulecard/ZEVA$n.QPC" ||
+      fail "missing or different: $root/share/yulecard/ZEVA$n.QPC"
+  done
+  for size in 32 48 64 128 256; do
+    icon="$root/share/icons/hicolor/${size}x$size/apps/yulecard.png"
+    [ "$(head -c 4 "$icon" | tail -c 3)" = PNG ] || fail "missing or no PNG: $icon"
+  done
+}
+
+cmake --install "$build" --prefix "$dir/prefix" >/dev/null
+check_tree "$dir/prefix"
+desktop-file-validate "$dir/prefix/share/applications/yulecard.desktop"
+for page in man6/yulecard.6 man1/qpc.1 man1/escp2pdf.1; do
+  out=$(MANWIDTH=80 man --warnings -l "$dir/prefix/share/man/$page" 2>"$dir/warnings")
+  [ ! -s "$dir/warnings" ] || fail "$page: $(cat "$dir/warnings")"
+  grep -q "^NAME" <<<"$out" || fail "$page does not render"
+done
+runs_like_the_build "$dir/prefix/bin/yulecard"
+
+# The Debian package.
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir/pkg" >/dev/null
+deb=$(ls "$dir"/pkg/yulecard_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libsndfile1 libcups2; do
+  grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "ffmpeg is not recommended"
+if [ "$(id -u)" -eq 0 ]; then
+  dpkg --dry-run -i "$deb" >/dev/null || fail "the package's dependencies are not met"
+fi
+dpkg-deb -x "$deb" "$dir/root"
+check_tree "$dir/root/usr"
+runs_like_the_build "$dir/root/usr/bin/yulecard"
