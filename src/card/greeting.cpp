@@ -4,6 +4,7 @@
 
 #include "anim/placement.h"
 #include "card/printing.h"
+#include "card/steps.h"
 #include "flow/globals.h"
 #include "flow/pacing.h"
 #include "platform/machine.h"
@@ -15,15 +16,8 @@ namespace {
 constexpr int kNameLength = 10;
 constexpr std::int16_t kCursor = 95;  // "_"
 
-void place(int sprite) {
-  g.spriteNo = static_cast<std::int16_t>(sprite);
-  placeSprite();
-}
-
-void pause(int count) {
-  g.pauseCount = static_cast<std::int16_t>(count);
-  paceDelay();
-}
+using card::pause;
+using card::place;
 
 void print(const char* text, int row, int col) {
   g.lineText = text;

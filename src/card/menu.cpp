@@ -3,6 +3,7 @@
 #include "anim/effects.h"
 #include "anim/placement.h"
 #include "card/greeting.h"
+#include "card/steps.h"
 #include "flow/globals.h"
 #include "flow/pacing.h"
 #include "gfx/picture.h"
@@ -19,15 +20,8 @@ constexpr Position kMenuPositions[12] = {
     {168, 100}, {0, 0},    {308, 11}, {0, 189}, {0, 11},  {180, 111},
 };
 
-void place(int sprite) {
-  g.spriteNo = static_cast<std::int16_t>(sprite);
-  placeSprite();
-}
-
-void pause(int count) {
-  g.pauseCount = static_cast<std::int16_t>(count);
-  paceDelay();
-}
+using card::pause;
+using card::place;
 
 void drawMenuScreen() {
   g.spriteNo = 4;
