@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pictures.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/video_recorder.h"
@@ -26,16 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path picturesDir() {
-  if (const char* dir = std::getenv("YULE_PICTURES")) return dir;
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / "yulecard-bench-pictures";
-    std::string error;
-    if (!testpics::writePictures(d, error)) std::fprintf(stderr, "%s\n", error.c_str());
-    return d;
-  }();
-  return dir;
-}
+using bench::picturesDir;
 
 void recordShow(benchmark::State& state, const char* name) {
   const fs::path file = fs::temp_directory_path() / name;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pictures.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/headless/headless_host.h"
@@ -28,16 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path picturesDir() {
-  if (const char* dir = std::getenv("YULE_PICTURES")) return dir;
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / "yulecard-bench-pictures";
-    std::string error;
-    if (!testpics::writePictures(d, error)) std::fprintf(stderr, "%s\n", error.c_str());
-    return d;
-  }();
-  return dir;
-}
+using bench::picturesDir;
 
 // The key script of one show: the menu's "1" (the show), then "E" (the end).
 const char* const kShowKeys = "1E";
