@@ -1,5 +1,5 @@
 // Test helper: does to a window what its close button does. Waits (up to a timeout) for a
-// top-level window with the given title, sends it the window manager's WM_DELETE_WINDOW message,
+// top-level window with the given title, sends it the window manager's WM_DELETE_WINDOW message
 // then waits for the window to go away and prints how long that took in milliseconds.
 // Usage: x_close_window TITLE [TIMEOUT_S]. Exit 0 when closed, 1 on timeout, 2 on bad usage.
 #include <X11/Xatom.h>
@@ -62,21 +62,34 @@ int main(int argc, char** argv) {
   }
   // Let the program settle into its loop.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  const auto sent = Clock::now();
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
-  while (findWindow(d, DefaultRootWindow(d), argv[1])) {
-    if (Clock::now() > sent + std::chrono::seconds(10)) {
+  // The window found first may be replaced by another of the same title while the program sets
+  // up its renderer, and a close request sent to the old one is lost. So the request goes to the
+  // window that has the title now, again each second while one has it; the time is counted from
+  // the request that worked.
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  const auto start = Clock::now();
+  Clock::time_point sent{};
+  bool asked = false;
+  while ((w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
+    const auto now = Clock::now();
+    if (now > start + std::chrono::seconds(10)) {
       std::fprintf(stderr, "x_close_window: the window did not close within 10 s\n");
       XCloseDisplay(d);
       return 1;
+    }
+    if (!asked || now - sent >= std::chrono::seconds(1)) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = w;
+      e.xclient.message_type = protocols;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(deleteWindow);
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, w, False, NoEventMask, &e);
+      XFlush(d);
+      sent = Clock::now();
+      asked = true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
