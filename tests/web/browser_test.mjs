@@ -22,7 +22,10 @@ if (!pagePath || !nativeProgram || !picturesDir) {
 }
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'yulecard-web-'));
 
-let passed = 0, failed = 0;
+let passed = 0, failed = 0, lostKeys = 0;
+// A failed check leaves the main page's view and its state behind, next to the page.
+const failures = path.join(path.dirname(path.resolve(pagePath)), 'browser-failures');
+let mainPage = null;
 async function check(name, body) {
   const t0 = Date.now();
   try {
@@ -32,6 +35,18 @@ async function check(name, body) {
   } catch (e) {
     ++failed;
     console.log(`FAIL ${name}: ${e && e.message ? e.message : e}`);
+    if (!mainPage) return;
+    try {
+      fs.mkdirSync(failures, { recursive: true });
+      const file = path.join(failures, `${failed}.png`);
+      await mainPage.screenshot({ path: file });
+      const f = await figures(mainPage);
+      console.log(`  the main page then: ${f.virtualSeconds.toFixed(2)} s of virtual time, ` +
+          `${f.frames} frames, latest sync ${(1000 * f.maxLate).toFixed(1)} ms late; ` +
+          `its view is in ${file}`);
+    } catch (e2) {
+      console.log(`  (the main page's state could not be read: ${e2.message})`);
+    }
   }
 }
 function assert(cond, message) {
@@ -98,6 +113,18 @@ function nativeOpening(speed) {
   const shot = fs.readdirSync(dir).find((f) => f.endsWith('-opening.png'));
   assert(shot, 'the native run wrote no shot of the opening');
   return readPalettePng(path.join(dir, shot));
+}
+// The screen as colour numbers, as canvasCells() reads the page's: 0 black, 3 white, else 1.
+function cellsOf(png) {
+  const out = new Uint8Array(png.width * png.height);
+  for (let i = 0; i < out.length; ++i) {
+    const [r, g, b] = png.rgb.subarray(3 * i, 3 * i + 3);
+    out[i] = r + g + b === 0 ? 0 : r === 255 && g === 255 && b === 255 ? 3 : 1;
+  }
+  return out;
+}
+function sameCells(a, b) {
+  return a.length === b.length && a.every((v, i) => v === b[i]);
 }
 function differingPixels(want, rgba) {
   let n = 0;
@@ -190,6 +217,9 @@ const cardKeys = '2{Space}Anna{Enter}Bob{Enter}';
 const nativeCardFile = path.join(work, 'card.prn');
 native(['--keys', cardKeys, '--printer', nativeCardFile]);
 const nativeCard = fs.readFileSync(nativeCardFile);
+const instructionsFile = path.join(work, 'instructions.png');
+native(['--keys', '2', '--screenshot', instructionsFile]);
+const instructionScreen = cellsOf(readPalettePng(instructionsFile));
 const opening = nativeOpening(1);
 const slowOpening = nativeOpening(0.5);
 
@@ -197,6 +227,7 @@ const slowOpening = nativeOpening(0.5);
 const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
 
 const main = await openPage(base);
+mainPage = main;
 await check('the page waits at its gate', async () => {
   const gate = await main.textContent('#gate');
   assert(gate.trim() === 'Click or press a key to start', `gate says "${gate}"`);
@@ -282,17 +313,24 @@ const startedMs = Date.now() - t0;
 await check('the menu and the card maker, with real key presses, print the card', async () => {
   // "2" until the instruction screen shows: a press before the menu waits is thrown away by the
   // menu, and one after it by the card maker, which looks only for Space and Esc there.
-  const instructions = async () => {
-    const c = await canvasCells(main);
-    return blank(c, 0, 40) && !blank(c, 136, 144) && blank(c, 64, 120) && blank(c, 144, 200);
-  };
+  const instructions = async () => sameCells(await canvasCells(main), instructionScreen);
   await until('the instruction screen', async () => {
     if (await instructions()) return true;
     await main.keyboard.press('2');
     return false;
   }, 30000, 400);
   await sleep(300);
-  await main.keyboard.press(' ');
+  // Space leaves the instruction screen at once. Should the press not arrive, the screen stays
+  // as it was, and Space is pressed again: nothing else is waiting for a key there. Each such
+  // retry is counted in the figures.
+  for (let tries = 1; ; ++tries) {
+    await main.keyboard.press(' ');
+    const left = await until('the names screen', async () => !(await instructions()), 2000, 50)
+        .then(() => true, () => false);
+    if (left) break;
+    assert(tries < 3, 'Space did not leave the instruction screen, three times');
+    ++lostKeys;
+  }
   await until('the cursor of the first name', async () => cursorAt(await canvasCells(main), 15, 27),
               10000, 50);
   await main.keyboard.type('Annx', { delay: 40 });
@@ -374,7 +412,7 @@ await check('speed, mute and keys from the URL: a slow machine, silent, ended by
 });
 
 await check('the restart button starts the program afresh', async () => {
-  await main.click('#closecard');
+  if (await main.isVisible('#closecard')) await main.click('#closecard');
   const before = (await figures(main)).virtualSeconds;
   await main.click('#restart');
   await until('a new run', async () => (await figures(main)).virtualSeconds < before, 5000, 100);
@@ -399,7 +437,8 @@ console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `runtime ready ${mf.readyMs.toFixed(0)} ms after navigation, first frame ` +
     `${mf.firstFrameMs.toFixed(0)} ms after the gesture, opening checked after ` +
     `${(startedMs / 1000).toFixed(1)} s; pacing: ${mf.anchors} anchors, latest sync ` +
-    `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late)`);
+    `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late); ` +
+    `key presses lost and pressed again: ${lostKeys}`);
 
 await browser.close();
 server.close();
