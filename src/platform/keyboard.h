@@ -14,6 +14,8 @@ namespace yule {
 namespace scan {
 inline constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr std::uint8_t kHome = 71, kPageUp = 73, kEnd = 79, kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82, kDelete = 83;
 }  // namespace scan
 
 class Keyboard {

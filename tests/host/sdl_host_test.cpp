@@ -32,6 +32,7 @@ TEST_F(SdlHostTest, KeysArriveAsTheProgramExpectsThem) {
   struct Case {
     SDL_Keycode sym;
     Keyboard::Key key;
+    Uint16 mod = KMOD_NONE;
   };
   const Case cases[] = {{SDLK_RETURN, "\r"},
                         {SDLK_ESCAPE, "\x1b"},
@@ -39,12 +40,19 @@ TEST_F(SdlHostTest, KeysArriveAsTheProgramExpectsThem) {
                         {SDLK_TAB, "\t"},
                         {SDLK_UP, std::string{'\0', 72}},
                         {SDLK_F1, std::string{'\0', 59}},
-                        {SDLK_F10, std::string{'\0', 68}}};
+                        {SDLK_F10, std::string{'\0', 68}},
+                        {SDLK_HOME, std::string{'\0', 71}},
+                        {SDLK_PAGEDOWN, std::string{'\0', 81}},
+                        {SDLK_DELETE, std::string{'\0', 83}},
+                        {SDLK_a, "\x01", KMOD_LCTRL},
+                        {SDLK_z, "\x1a", KMOD_RCTRL},
+                        {SDLK_a, "", KMOD_LALT}};
   Keyboard kb;
   for (const Case& c : cases) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = c.sym;
+    e.key.keysym.mod = c.mod;
     SDL_PushEvent(&e);
     host->pumpInput(kb);
     EXPECT_EQ(kb.read(), c.key) << SDL_GetKeyName(c.sym);

@@ -34,6 +34,9 @@ TEST(WebKeysTest, KeysGiveTheWindowHostsCodes) {
       {"ArrowRight", false, false, false, Kind::kKey, std::string("\0M", 2)},
       {"F1", false, false, false, Kind::kKey, std::string("\0;", 2)},
       {"F10", false, false, false, Kind::kKey, std::string("\0D", 2)},
+      {"Home", false, false, false, Kind::kKey, std::string("\0G", 2)},
+      {"PageDown", false, false, false, Kind::kKey, std::string("\0Q", 2)},
+      {"Delete", false, false, false, Kind::kKey, std::string("\0S", 2)},
       {"F11", false, false, false, Kind::kFullscreen, ""},
       {"Enter", false, true, false, Kind::kFullscreen, ""},
       {"c", true, false, false, Kind::kBreak, ""},
@@ -45,7 +48,6 @@ TEST(WebKeysTest, KeysGiveTheWindowHostsCodes) {
       {"v", false, false, true, Kind::kIgnored, ""},
       {"Shift", false, false, false, Kind::kIgnored, ""},
       {"é", false, false, false, Kind::kIgnored, ""},
-      {"Delete", false, false, false, Kind::kIgnored, ""},
   };
   for (const Case& c : cases) {
     const WebKey k = mapWebKey(c.key, c.ctrl, c.alt, c.meta);

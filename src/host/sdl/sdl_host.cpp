@@ -233,9 +233,31 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
           case SDLK_RIGHT:
             extended(scan::kRight);
             break;
+          case SDLK_HOME:
+            extended(scan::kHome);
+            break;
+          case SDLK_END:
+            extended(scan::kEnd);
+            break;
+          case SDLK_PAGEUP:
+            extended(scan::kPageUp);
+            break;
+          case SDLK_PAGEDOWN:
+            extended(scan::kPageDown);
+            break;
+          case SDLK_INSERT:
+            extended(scan::kInsert);
+            break;
+          case SDLK_DELETE:
+            extended(scan::kDelete);
+            break;
           default:
-            if (k >= SDLK_F1 && k <= SDLK_F10)
+            if (k >= SDLK_F1 && k <= SDLK_F10) {
               extended(static_cast<std::uint8_t>(scan::kF1 + (k - SDLK_F1)));
+            } else if (k >= SDLK_a && k <= SDLK_z && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
+              // Ctrl and a letter give its control character (the text event has none).
+              keyboard.press(Keyboard::Key(1, static_cast<char>(k - SDLK_a + 1)));
+            }
             break;
         }
         break;

@@ -26,6 +26,12 @@ WebKey mapWebKey(std::string_view key, bool ctrl, bool alt, bool meta) {
   if (key == "ArrowDown") return extended(scan::kDown);
   if (key == "ArrowLeft") return extended(scan::kLeft);
   if (key == "ArrowRight") return extended(scan::kRight);
+  if (key == "Home") return extended(scan::kHome);
+  if (key == "End") return extended(scan::kEnd);
+  if (key == "PageUp") return extended(scan::kPageUp);
+  if (key == "PageDown") return extended(scan::kPageDown);
+  if (key == "Insert") return extended(scan::kInsert);
+  if (key == "Delete") return extended(scan::kDelete);
   if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
     int n = 0;
     for (char c : key.substr(1)) {
