@@ -51,6 +51,19 @@ void revealStrip() {
     g.revealCol = g.snowLeft;
     g.skipBytes = 0;
   }
+  // Keeping its size, a strip moved there could run past the sprite's last row, or past the end
+  // of that row; the put stops at the end of the record instead.
+  if (g.spriteBytes > 0 && g.spriteRows > 0) {
+    if (g.drawRows > 0 && g.skipRows + g.drawRows > g.spriteRows) g.drawRows = 0;
+    const int bytes = (g.drawBytes == 0 || g.drawBytes == g.spriteBytes)
+                          ? g.spriteBytes - g.skipBytes
+                          : g.drawBytes;
+    const int rows = g.drawRows == 0 ? g.spriteRows - g.skipRows : g.drawRows;
+    if (bytes > 0 && rows > 0 &&
+        (g.skipRows + rows - 1) * g.spriteBytes + g.skipBytes + bytes >
+            g.spriteRows * g.spriteBytes)
+      g.drawBytes = 0;
+  }
   effect::put(g.revealCol, g.revealRow, g.recordPlace, g.skipBytes, g.skipRows, g.drawBytes,
               g.drawRows);
 }

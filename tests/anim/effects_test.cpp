@@ -314,6 +314,40 @@ TEST(EffectsReveal, StartOutsideTheSpriteMovesStripsOntoItsEdges) {
   }
 }
 
+TEST(EffectsReveal, StartOutsideTheSpriteReadsNothingPastItsRecord) {
+  // Strips moved onto the sprite's top or left edge keep their size; where that size would run
+  // past the sprite's last row or the end of its last row, the put stops at the record's end.
+  const FixtureSprite sprite{12, 30, 4};
+  struct Case {
+    int col, row, steps;
+  };
+  const Case cases[] = {{-30, -50, 20}, {200, 300, 20}, {-5, 199, 20}, {79, 0, 20},
+                        {30, -100, 60}, {-50, 75, 60},  {-50, 75, 2},  {-40, -90, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.col << ", " << c.row << ", N " << c.steps);
+    for (const bool snow : {false, true}) {
+      freshProgram();
+      loadFixture({sprite});
+      g.spriteNo = 1;
+      g.spriteCol[1] = 30;
+      g.spriteRow[1] = 60;
+      g.effectSteps = static_cast<std::int16_t>(c.steps);
+      g.revealCol = static_cast<std::int16_t>(c.col);
+      g.revealRow = static_cast<std::int16_t>(c.row);
+      g.revealSnow = snow ? kTrue : kFalse;
+      const auto puts = only(watch(revealSprite), EffectCall::put);
+      for (const auto& e : puts) {
+        const Put& p = e.args;
+        const auto [n, m] = putSize(p, sprite);
+        if (n <= 0 || m <= 0) continue;
+        EXPECT_LE(p[4] + m, sprite.rows) << "put at " << p[0] << ", " << p[1];
+        EXPECT_LE((p[4] + m - 1) * sprite.bytes + p[3] + n, sprite.rows * sprite.bytes)
+            << "put at " << p[0] << ", " << p[1];
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The closing frame.
 
