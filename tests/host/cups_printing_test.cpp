@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -240,10 +239,13 @@ TEST_F(CupsPrintingTest, ACardArrivesAsOnePagePdfAtItsTrueSize) {
   CupsTarget target("", CardPaper::kLetter, log);  // the default queue
   printThrough(target);
   ASSERT_EQ(log_.size(), 1u);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(log_[0], m, std::regex("printer PDF as job ([0-9]+)"))) << log_[0];
+  const std::string said = "printer PDF as job ";
+  const std::size_t at = log_[0].find(said);
+  ASSERT_TRUE(at != std::string::npos && at + said.size() < log_[0].size() &&
+              std::isdigit(static_cast<unsigned char>(log_[0][at + said.size()])))
+      << log_[0];
   EXPECT_FALSE(testing::textAt(25, 1, "Printer error"));
-  const fs::path printed = outputOf(std::stoi(m[1]));
+  const fs::path printed = outputOf(std::stoi(log_[0].substr(at + said.size())));
   ASSERT_FALSE(printed.empty()) << "no PDF from CUPS-PDF; see " << (root_ / "error_log");
   const std::vector<Ink> pages = pagesOf(printed);
   ASSERT_EQ(pages.size(), 1u);
