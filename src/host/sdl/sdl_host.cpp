@@ -47,6 +47,43 @@ bool driverAskedFor(const char* name) {
   return asked != nullptr && SDL_strcasecmp(asked, name) == 0;
 }
 
+// What a key without a text event of its own gives the PC: a control character, or 0 and the
+// key's scan code.
+void pressKey(Keyboard& keyboard, SDL_Keycode k, Uint16 mod) {
+  static const struct {
+    SDL_Keycode sym;
+    char code;  // with `extended`, a scan code
+    bool extended;
+  } kKeys[] = {
+      {SDLK_RETURN, '\r', false},
+      {SDLK_KP_ENTER, '\r', false},
+      {SDLK_ESCAPE, '\x1b', false},
+      {SDLK_BACKSPACE, '\b', false},
+      {SDLK_TAB, '\t', false},
+      {SDLK_UP, scan::kUp, true},
+      {SDLK_DOWN, scan::kDown, true},
+      {SDLK_LEFT, scan::kLeft, true},
+      {SDLK_RIGHT, scan::kRight, true},
+      {SDLK_HOME, scan::kHome, true},
+      {SDLK_END, scan::kEnd, true},
+      {SDLK_PAGEUP, scan::kPageUp, true},
+      {SDLK_PAGEDOWN, scan::kPageDown, true},
+      {SDLK_INSERT, scan::kInsert, true},
+      {SDLK_DELETE, scan::kDelete, true},
+  };
+  for (const auto& key : kKeys) {
+    if (key.sym != k) continue;
+    keyboard.press(key.extended ? Keyboard::Key{'\0', key.code} : Keyboard::Key(1, key.code));
+    return;
+  }
+  if (k >= SDLK_F1 && k <= SDLK_F10) {
+    keyboard.press(Keyboard::Key{'\0', static_cast<char>(scan::kF1 + (k - SDLK_F1))});
+  } else if (k >= SDLK_a && k <= SDLK_z && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
+    // Ctrl and a letter give its control character (the text event has none).
+    keyboard.press(Keyboard::Key(1, static_cast<char>(k - SDLK_a + 1)));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
@@ -204,62 +241,7 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
           keyboard.pressBreak();
           break;
         }
-        auto extended = [&keyboard](std::uint8_t code) {
-          keyboard.press(Keyboard::Key{'\0', static_cast<char>(code)});
-        };
-        switch (k) {
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            keyboard.press("\r");
-            break;
-          case SDLK_ESCAPE:
-            keyboard.press("\x1b");
-            break;
-          case SDLK_BACKSPACE:
-            keyboard.press("\b");
-            break;
-          case SDLK_TAB:
-            keyboard.press("\t");
-            break;
-          case SDLK_UP:
-            extended(scan::kUp);
-            break;
-          case SDLK_DOWN:
-            extended(scan::kDown);
-            break;
-          case SDLK_LEFT:
-            extended(scan::kLeft);
-            break;
-          case SDLK_RIGHT:
-            extended(scan::kRight);
-            break;
-          case SDLK_HOME:
-            extended(scan::kHome);
-            break;
-          case SDLK_END:
-            extended(scan::kEnd);
-            break;
-          case SDLK_PAGEUP:
-            extended(scan::kPageUp);
-            break;
-          case SDLK_PAGEDOWN:
-            extended(scan::kPageDown);
-            break;
-          case SDLK_INSERT:
-            extended(scan::kInsert);
-            break;
-          case SDLK_DELETE:
-            extended(scan::kDelete);
-            break;
-          default:
-            if (k >= SDLK_F1 && k <= SDLK_F10) {
-              extended(static_cast<std::uint8_t>(scan::kF1 + (k - SDLK_F1)));
-            } else if (k >= SDLK_a && k <= SDLK_z && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
-              // Ctrl and a letter give its control character (the text event has none).
-              keyboard.press(Keyboard::Key(1, static_cast<char>(k - SDLK_a + 1)));
-            }
-            break;
-        }
+        pressKey(keyboard, k, mod);
         break;
       }
       default:
