@@ -27,8 +27,7 @@ void walkStep() {
   if (g.spriteNo == 4 && g.walkRepeat == 2) clearRect(304, 100, 307, 175);
 }
 
-void paradeStep() {
-  const int p = g.paradeCol;
+int paradeLeader(int p) {
   int leader = 22;
   if (p == 12 || p == 26) {
     leader = 23;
@@ -38,7 +37,12 @@ void paradeStep() {
     leader = 25;
   }
   if (p == -2 || p == 0 || p == 6 || p == 8 || p == 24) leader = 25;
+  return leader;
+}
 
+void paradeStep() {
+  const int p = g.paradeCol;
+  const int leader = paradeLeader(p);
   const int leaderCol = p + 25;
   g.spriteCol[leader] = static_cast<std::int16_t>(leaderCol);
   if (leaderCol > 4 && leaderCol < 79) {

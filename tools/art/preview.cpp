@@ -6,6 +6,7 @@
 
 #include "host/common/png_file.h"
 #include "lettering.h"
+#include "scenes/scenes.h"
 
 namespace yule::art {
 
@@ -364,15 +365,7 @@ void scene5(Show& s) {
   s.shot("5: 18");
   int paradeSwitch = 1;
   auto paradeStep = [&](int p) {
-    int leader = 22;
-    if (p == 12 || p == 26) {
-      leader = 23;
-    } else if (p == 14 || p == 28) {
-      leader = 24;
-    } else if (p >= 16 && p <= 20) {
-      leader = 25;
-    }
-    if (p == -2 || p == 0 || p == 6 || p == 8 || p == 24) leader = 25;
+    const int leader = paradeLeader(p);
     s.setPlace(leader, p + 25, 100);
     if (p + 25 > 4 && p + 25 < 79) s.fill(4 * (p + 25) - 1, 100, 4 * (p + 25) - 8, 129);
     s.place(leader);
