@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/program_end.h"
+#include "support/scratch_dir.h"
 
 namespace yule::testing {
 
@@ -108,11 +109,7 @@ class HookHost final : public Host {
 class CardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("yule_card_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = testing::freshTestDir("yule_card");
     MachineConfig config;
     config.picturesDir = dir_;
     resetProgram(config);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/picture_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace yule {
 namespace {
@@ -23,11 +24,7 @@ using testing::pictureFile;
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("yule_picture_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing::freshTestDir("yule_picture");
     MachineConfig config;
     config.picturesDir = dir_;
     resetProgram(config);

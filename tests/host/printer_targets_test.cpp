@@ -1,6 +1,7 @@
 // Where printed cards go on the host: files and devices, pipes, the default card files, and the
 // page ends that tell one card from the next.
 #include "host/printer/printer_targets.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,11 +29,7 @@ std::string readAll(const fs::path& p) {
 class PrinterTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("yule_targets_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing::freshTestDir("yule_targets");
     log_ = [this](const std::string& line) { lines_.push_back(line); };
   }
   void TearDown() override { fs::remove_all(dir_); }

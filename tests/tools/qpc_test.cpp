@@ -15,6 +15,7 @@
 
 #include "gfx/picture_file.h"
 #include "host/common/png_file.h"
+#include "support/scratch_dir.h"
 
 namespace yule {
 namespace {
@@ -23,13 +24,7 @@ namespace fs = std::filesystem;
 
 class QpcTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("yule_qpc_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing::freshTestDir("yule_qpc"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs qpc with `args`; returns the exit code, keeps stdout and stderr.
