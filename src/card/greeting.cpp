@@ -49,15 +49,7 @@ void makeCard() {
   // The opening: sprite 7 one row at a time from the top.
   g.snowTop = 100;
   g.snowBottom = 183;
-  g.spriteNo = 7;
-  const std::int16_t last = g.snowBottom;
-  for (std::int16_t r = g.snowTop; r <= last; ++r) {
-    g.skipRows = static_cast<std::int16_t>(r - 100);
-    g.drawRows = 1;
-    g.spriteRow[7] = r;
-    place(7);
-    pause(250);
-  }
+  card::placeRowByRow(7);
   for (int i = 0; i < 4; ++i)
     pause(32000);
 

@@ -68,15 +68,7 @@ void choiceOneScene() {
   g.snowTop = 101;
   g.snowRight = 132;
   g.snowBottom = 182;
-  g.spriteNo = 6;
-  const std::int16_t last = g.snowBottom;
-  for (std::int16_t r = g.snowTop; r <= last; ++r) {
-    g.skipRows = static_cast<std::int16_t>(r - 101);
-    g.drawRows = 1;
-    g.spriteRow[6] = r;
-    placeSprite();
-    pause(250);
-  }
+  card::placeRowByRow(6);
   SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
   for (int i = 0; i < 50; ++i) {
     SNOWFALL(g.snowStep);

@@ -20,4 +20,18 @@ inline void pause(int count) {
   paceDelay();
 }
 
+// Places `sprite` one row at a time, from snowTop down to snowBottom, with a pause of 250 after
+// each row.
+inline void placeRowByRow(int sprite) {
+  const std::int16_t top = g.snowTop;
+  const std::int16_t last = g.snowBottom;
+  for (std::int16_t r = top; r <= last; ++r) {
+    g.skipRows = static_cast<std::int16_t>(r - top);
+    g.drawRows = 1;
+    g.spriteRow[sprite] = r;
+    place(sprite);
+    pause(250);
+  }
+}
+
 }  // namespace yule::card
