@@ -6,6 +6,7 @@
 #include <complex>
 #include <vector>
 
+#include "host/audio/synthesizer.h"
 #include "platform/speaker.h"
 
 namespace yule {
@@ -31,8 +32,9 @@ void BM_SynthesisCarol(benchmark::State& state) {
   out.reserve(static_cast<std::size_t>(sampleAt(length)));
   for (auto _ : state) {
     Speaker s = carol();
+    ToneRenderer renderer;
     out.clear();
-    s.render(length, out);
+    renderer.render(s.takeSpan(length), out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["audio_s_per_cpu_s"] =

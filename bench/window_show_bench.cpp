@@ -18,6 +18,7 @@
 
 #include "flow/globals.h"
 #include "flow/main_loop.h"
+#include "host/audio/synthesizer.h"
 #include "host/sdl/sdl_host.h"
 #include "pictures/test_pictures.h"
 #include "platform/machine.h"
@@ -29,9 +30,11 @@ namespace {
 // Passes everything to the window host and notes both clocks after each pacing.
 class ClockProbe final : public Host {
  public:
-  explicit ClockProbe(SdlHost& inner) : inner_(inner) {}
+  explicit ClockProbe(SdlHost& inner) : inner_(inner), synthesizer_(inner) {
+    if (inner.hasSoundDevice()) synthesizer_.listen(&inner);
+  }
   void present(const ScreenBuffer& s, const Palette& p) override { inner_.present(s, p); }
-  void audio(const float* s, std::size_t n) override { inner_.audio(s, n); }
+  void sound(const SoundSpan& s) override { synthesizer_.sound(s); }
   void pumpInput(Keyboard& k) override { inner_.pumpInput(k); }
   void pace(VTime now) override {
     inner_.pace(now);
@@ -61,6 +64,7 @@ class ClockProbe final : public Host {
 
  private:
   SdlHost& inner_;
+  Synthesizer synthesizer_;
   std::chrono::steady_clock::time_point wall0_;
   VTime virtual0_ = 0;
 };

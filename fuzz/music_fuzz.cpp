@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/globals.h"
+#include "host/audio/synthesizer.h"
 #include "platform/machine.h"
 #include "platform/music.h"
 #include "platform/program_end.h"
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Machine& m = pc();
   // The first moments of the music, through the synthesiser.
   std::vector<float> out;
-  m.speaker().render(std::min(m.speaker().queueEnd(), kTicksPerSecond / 50), out);
+  ToneRenderer renderer;
+  renderer.render(m.speaker().takeSpan(std::min(m.speaker().queueEnd(), kTicksPerSecond / 50)),
+                  out);
   for (float s : out) {
     if (!(s >= -1.0f && s <= 1.0f)) std::abort();
   }

@@ -26,7 +26,7 @@ class ContactSheet final : public Host, public ShowObserver {
   ContactSheet(Host& inner, ShowObserver* next) : inner_(inner), next_(next) {}
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
-  void audio(const float* samples, std::size_t count) override { inner_.audio(samples, count); }
+  void sound(const SoundSpan& span) override { inner_.sound(span); }
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override { inner_.pace(now); }
 

@@ -11,8 +11,8 @@
 #include "app/scene_shots.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
+#include "host/audio/synthesizer.h"
 #include "host/common/png_file.h"
-#include "host/common/recording_host.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
@@ -89,6 +89,7 @@ int runMain(int argc, const char* const* argv) {
   }
 
   std::unique_ptr<Host> host;
+  SdlHost* window = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
   } else {
@@ -97,11 +98,13 @@ int runMain(int argc, const char* const* argv) {
     sdlOptions.scale = options.scale;
     sdlOptions.mute = options.mute;
     std::string error;
-    host = SdlHost::open(sdlOptions, error);
-    if (!host) {
+    std::unique_ptr<SdlHost> sdl = SdlHost::open(sdlOptions, error);
+    if (!sdl) {
       std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       return 1;
     }
+    window = sdl.get();
+    host = std::move(sdl);
   }
   std::vector<Keyboard::Key> scriptKeys;
   if (options.keys || options.headless) {
@@ -112,18 +115,19 @@ int runMain(int argc, const char* const* argv) {
     if (options.contactSheet.empty())
       m.keyboard().setScript(std::move(scriptKeys), options.headless);
   }
-  // The sound file takes every sample the host is handed, headless or with a window.
+  // The speaker's sound is rendered once, for whatever listens: the sound device, the sound file
+  // and the video's sound.
+  Synthesizer synthesizer(*host);
+  Host* attached = &synthesizer;
+  if (window && window->hasSoundDevice()) synthesizer.listen(window);
   WavWriter sound;
-  std::unique_ptr<RecordingHost> recorder;
-  Host* attached = host.get();
   if (!options.audioOut.empty()) {
     std::string error;
     if (!sound.open(options.audioOut, kAudioRate, error)) {
       std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       return 1;
     }
-    recorder = std::make_unique<RecordingHost>(*host, sound);
-    attached = recorder.get();
+    synthesizer.listen(&sound);
   }
   // The video takes what the screen shows and the same sound.
   std::unique_ptr<VideoRecorder> video;
@@ -135,6 +139,7 @@ int runMain(int argc, const char* const* argv) {
       return 1;
     }
     video->showProgress(true);
+    if (video->wantsSound()) synthesizer.listen(video.get());
     attached = video.get();
   }
   m.attach(attached);

@@ -64,7 +64,6 @@ void Machine::reset(const MachineConfig& config) {
   textRow_ = textCol_ = 1;
   keyboard_.reset();
   speaker_.reset();
-  audioBuffer_.clear();
   printer_.reset();
   printerFile_.reset();
 }
@@ -99,9 +98,7 @@ void Machine::sync() {
     presentedOnce_ = true;
     host_->present(screen_, pal);
   }
-  audioBuffer_.clear();
-  speaker_.render(now_, audioBuffer_);
-  if (!audioBuffer_.empty()) host_->audio(audioBuffer_.data(), audioBuffer_.size());
+  host_->sound(speaker_.takeSpan(now_));
   host_->pumpInput(keyboard_);
   host_->pace(now_);
 }

@@ -125,7 +125,6 @@ class Machine {
 
   Keyboard keyboard_;
   Speaker speaker_;
-  std::vector<float> audioBuffer_;
   PrinterPort printer_;
   PrinterFile printerFile_{printer_};
 };

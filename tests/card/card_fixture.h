@@ -98,7 +98,7 @@ class HookHost final : public Host {
   void present(const ScreenBuffer& screen, const Palette&) override {
     if (onPresent) onPresent(screen);
   }
-  void audio(const float*, std::size_t) override {}
+  void sound(const SoundSpan&) override {}
   void pumpInput(Keyboard& keyboard) override {
     if (onSync) onSync(keyboard);
   }

@@ -1,5 +1,5 @@
-// The run's sound as --audio-out writes it: the machine renders the speaker at each sync, the
-// recording host passes the samples to the WAV file, and the tones can be found in it again.
+// The run's sound as --audio-out writes it: the machine hands the speaker's entries over at each
+// sync, the synthesizer renders them for the WAV file, and the tones can be found in it again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flow/globals.h"
-#include "host/common/recording_host.h"
+#include "host/audio/synthesizer.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "platform/machine.h"
@@ -72,9 +72,10 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
   WavWriter wav;
   std::string error;
   ASSERT_TRUE(wav.open(path, kAudioRate, error)) << error;
-  RecordingHost recorder(headless, wav);
+  Synthesizer synthesizer(headless);
+  synthesizer.listen(&wav);
   Machine& m = pc();
-  m.attach(&recorder);
+  m.attach(&synthesizer);
 
   // T120 L4 normal: each note is a tone of 254 units and a silence of 36; a P4 is 291.
   playMusic("MB O2 A P4 O3 C P4 O4 E");

@@ -23,7 +23,7 @@ class SdlAudioTest : public ::testing::Test {
     const std::vector<float> frame(kAudioRate / kDisplayHz, 0.0f);
     for (int i = 0; i < frames; ++i) {
       now += kTicksPerSecond / kDisplayHz;
-      host.audio(frame.data(), frame.size());
+      host.samples(frame.data(), frame.size());
       host.pace(now);
     }
   }

@@ -95,14 +95,15 @@ std::vector<int> screenColours(const Machine& m) {
   return colours;
 }
 
-// A headless host that keeps every sample it is handed.
-class SoundKeeper final : public Host {
+// A headless host that keeps every sample of the run's sound.
+class SoundKeeper final : public Host, public SampleSink {
  public:
   void present(const ScreenBuffer&, const Palette&) override {}
-  void audio(const float* s, std::size_t n) override { samples.insert(samples.end(), s, s + n); }
+  void sound(const SoundSpan&) override {}
+  void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
   void pumpInput(Keyboard&) override {}
   void pace(VTime) override {}
-  std::vector<float> samples;
+  std::vector<float> kept;
 };
 
 // When each scene's script was done and when it finished, on the virtual clock.
@@ -120,7 +121,8 @@ class SceneTimes final : public ShowObserver {
 
 // Runs the program on the test pictures with `keys`, recording into `file`, as the program's
 // own wiring does. Returns the run's end.
-VTime recordRun(const std::string& keys, const fs::path& file, Host& host, ShowObserver* watch) {
+VTime recordRun(const std::string& keys, const fs::path& file, SoundKeeper& host,
+                ShowObserver* watch) {
   MachineConfig config;
   config.picturesDir = testing::testPicturesDir();
   resetProgram(config);
@@ -129,9 +131,12 @@ VTime recordRun(const std::string& keys, const fs::path& file, Host& host, ShowO
   std::string error;
   EXPECT_TRUE(Keyboard::parseScript(keys, script, error)) << error;
   m.keyboard().setScript(std::move(script), true);
-  std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, host, error);
+  Synthesizer synthesizer(host);
+  synthesizer.listen(&host);
+  std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, synthesizer, error);
   EXPECT_TRUE(recorder) << error;
   if (!recorder) return 0;
+  if (recorder->wantsSound()) synthesizer.listen(recorder.get());
   m.attach(recorder.get());
   setShowObserver(watch);
   try {
@@ -173,13 +178,13 @@ TEST(VideoRecorderTest, TheShowAsAnMp4HasItsLengthItsCarolsAndItsScenes) {
       run("ffmpeg -v error -i " + quoted(file) + " -f f32le -ac 1 -ar 48000 -");
   std::vector<float> heard(decoded.size() / sizeof(float));
   std::memcpy(heard.data(), decoded.data(), heard.size() * sizeof(float));
-  ASSERT_GT(sound.samples.size(), 48000u * 60);
-  EXPECT_NEAR(static_cast<double>(heard.size()), static_cast<double>(sound.samples.size()), 2048);
+  ASSERT_GT(sound.kept.size(), 48000u * 60);
+  EXPECT_NEAR(static_cast<double>(heard.size()), static_cast<double>(sound.kept.size()), 2048);
   double signal = 0, noise = 0;
-  for (std::size_t i = 0; i < std::min(heard.size(), sound.samples.size()); ++i) {
-    signal += static_cast<double>(sound.samples[i]) * sound.samples[i];
-    noise += (static_cast<double>(heard[i]) - sound.samples[i]) *
-             (static_cast<double>(heard[i]) - sound.samples[i]);
+  for (std::size_t i = 0; i < std::min(heard.size(), sound.kept.size()); ++i) {
+    signal += static_cast<double>(sound.kept[i]) * sound.kept[i];
+    noise += (static_cast<double>(heard[i]) - sound.kept[i]) *
+             (static_cast<double>(heard[i]) - sound.kept[i]);
   }
   EXPECT_GT(10 * std::log10(signal / noise), 25.0) << "signal-to-noise ratio in dB";
 
@@ -250,8 +255,11 @@ TEST(VideoRecorderTest, WithAWindowTheRecordingGoesAlongsideTheShow) {
 
   resetProgram(MachineConfig{});
   Machine& m = pc();
-  std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, *window, error);
+  Synthesizer synthesizer(*window);
+  if (window->hasSoundDevice()) synthesizer.listen(window.get());
+  std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, synthesizer, error);
   ASSERT_TRUE(recorder) << error;
+  synthesizer.listen(recorder.get());
   m.attach(recorder.get());
   m.setGraphicsMode();
   const auto wallStart = std::chrono::steady_clock::now();

@@ -2,66 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace yule {
 namespace {
 
 constexpr VTime kUnit = kTicksPerSpeakerUnit;
-
-float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
-  float m = 0.0f;
-  for (std::int64_t i = from; i < to; ++i)
-    m = std::max(m, std::fabs(s[i]));
-  return m;
-}
-
-TEST(SpeakerTest, ToneSoundsExactlyInItsSpanAndFadesAtItsEdges) {
-  Speaker speaker;
-  speaker.append(0, 10, 0);
-  speaker.append(440, 100, 0);
-  speaker.append(0, 10, 0);
-  const SpeakerEntry tone = speaker.entries()[1];
-  ASSERT_EQ(tone.start, 10 * kUnit);
-  ASSERT_EQ(tone.end, 110 * kUnit);
-  std::vector<float> s;
-  speaker.render(120 * kUnit, s);
-  ASSERT_EQ(static_cast<std::int64_t>(s.size()), sampleAt(120 * kUnit));
-
-  const std::int64_t first = sampleAt(tone.start), last = sampleAt(tone.end);
-  EXPECT_EQ(peak(s, 0, first), 0.0f);
-  EXPECT_EQ(peak(s, last, static_cast<std::int64_t>(s.size())), 0.0f);
-  // No step at either edge: the tone rises from and falls to nothing.
-  EXPECT_LT(std::fabs(s[first]), 0.01f);
-  EXPECT_LT(std::fabs(s[last - 1]), 0.01f);
-  EXPECT_GT(std::fabs(s[first + 4]), std::fabs(s[first]));
-  // Full strength in between, with the small overshoot of a band-limited edge.
-  const float body = peak(s, first + 100, last - 100);
-  EXPECT_GT(body, 0.25f);
-  EXPECT_LT(body, 0.3f);
-}
-
-TEST(SpeakerTest, RenderingInPiecesGivesTheSameSamples) {
-  Speaker whole, pieces;
-  for (Speaker* sp : {&whole, &pieces}) {
-    sp->append(523, 37, 3'000);
-    sp->append(0, 5, 0);
-    sp->append(1319, 51, 0);
-    sp->append(7902, 20, 0);
-  }
-  const VTime end = whole.queueEnd() + 1000;
-  std::vector<float> a, b;
-  whole.render(end, a);
-  for (VTime t = 0; t < end; t += 123'457)
-    pieces.render(t, b);
-  pieces.render(end, b);
-  ASSERT_EQ(a.size(), b.size());
-  EXPECT_EQ(a, b);
-  // Everything heard in full is forgotten.
-  EXPECT_TRUE(whole.entries().empty());
-}
 
 TEST(SpeakerTest, QueueCountsWhatWaitsBehindTheSoundingEntry) {
   Speaker speaker;
@@ -79,49 +25,62 @@ TEST(SpeakerTest, CutOffEndsTheSoundingEntryAndDropsTheRest) {
   Speaker speaker;
   speaker.append(440, 100, 0);
   speaker.append(880, 100, 0);
+  speaker.append(660, 100, 0);
   const VTime at = 150 * kUnit;
   speaker.cutOff(at);
   ASSERT_EQ(speaker.entries().size(), 2u);
   EXPECT_EQ(speaker.entries().back().end, at);
   EXPECT_EQ(speaker.queueEnd(), at);
-  std::vector<float> s;
-  speaker.render(300 * kUnit, s);
-  EXPECT_GT(peak(s, sampleAt(at) - 200, sampleAt(at) - 100), 0.2f);
-  EXPECT_EQ(peak(s, sampleAt(at), static_cast<std::int64_t>(s.size())), 0.0f);
 }
 
-// A host that sounds the entries itself hears each one as it is queued, even one that starts and
-// ends before the next render, with the span the timeline gives it.
-TEST(SpeakerTest, ListenerHearsEveryEntryAndTheCutOff) {
-  struct Log final : SpeakerListener {
-    std::vector<SpeakerEntry> entries;
-    std::vector<VTime> cuts;
-    void queued(const SpeakerEntry& e) override { entries.push_back(e); }
-    void cutOff(VTime at) override { cuts.push_back(at); }
-  } log;
+std::vector<SpeakerEntry> entriesOf(const SoundSpan& span) {
+  return std::vector<SpeakerEntry>(span.entries, span.entries + span.count);
+}
+
+// The host is handed each entry once, in the span after it was queued, even one that starts and
+// ends between two syncs; a cut-off reaches it both in the entries not yet handed over and as
+// the time at which the ones it holds stop.
+TEST(SpeakerTest, SpansHandOverEveryEntryOnceAndTheCutOff) {
   Speaker speaker;
-  speaker.setListener(&log);
   speaker.append(440, 1, 0);
   speaker.append(0, 2, 0);
   speaker.append(880, 0, 100 * kUnit);  // after an idle spell, and at least one unit long
-  std::vector<float> s;
-  speaker.render(200 * kUnit, s);  // all three rendered in full and forgotten
-  speaker.append(220, 50, 200 * kUnit);
-  speaker.cutOff(210 * kUnit);
-  ASSERT_EQ(log.entries.size(), 4u);
-  EXPECT_EQ(log.entries[0].start, 0);
-  EXPECT_EQ(log.entries[0].end, kUnit);
-  EXPECT_EQ(log.entries[0].hz, 440);
-  EXPECT_EQ(log.entries[1].start, kUnit);
-  EXPECT_EQ(log.entries[1].hz, 0);
-  EXPECT_EQ(log.entries[2].start, 100 * kUnit);
-  EXPECT_EQ(log.entries[2].end, 101 * kUnit);
-  EXPECT_EQ(log.entries[3].start, 200 * kUnit);
-  EXPECT_EQ(log.cuts, std::vector<VTime>{210 * kUnit});
+  const std::vector<SpeakerEntry> first = entriesOf(speaker.takeSpan(200 * kUnit));
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].start, 0);
+  EXPECT_EQ(first[0].end, kUnit);
+  EXPECT_EQ(first[0].hz, 440);
+  EXPECT_EQ(first[1].start, kUnit);
+  EXPECT_EQ(first[1].hz, 0);
+  EXPECT_EQ(first[2].start, 100 * kUnit);
+  EXPECT_EQ(first[2].end, 101 * kUnit);
+  EXPECT_TRUE(speaker.entries().empty());  // all heard in full by then
 
-  speaker.reset();  // a reset machine has no listener
+  speaker.append(220, 50, 200 * kUnit);
+  SoundSpan span = speaker.takeSpan(205 * kUnit);
+  EXPECT_EQ(span.cutOff, kNoCutOff);
+  ASSERT_EQ(span.count, 1u);
+  EXPECT_EQ(span.upTo, 205 * kUnit);
+
+  // Cut while the 220 Hz tone sounds, then more music queued in the same span.
+  speaker.append(330, 50, 0);
+  speaker.cutOff(210 * kUnit);
+  speaker.append(550, 10, 220 * kUnit);
+  speaker.cutOff(225 * kUnit);
+  span = speaker.takeSpan(230 * kUnit);
+  EXPECT_EQ(span.cutOff, 210 * kUnit);  // for the entries handed over before
+  const std::vector<SpeakerEntry> second = entriesOf(span);
+  ASSERT_EQ(second.size(), 1u);  // the 330 Hz tone would have started after the cut
+  EXPECT_EQ(second[0].hz, 550);
+  EXPECT_EQ(second[0].start, 220 * kUnit);
+  EXPECT_EQ(second[0].end, 225 * kUnit);
+
+  span = speaker.takeSpan(240 * kUnit);
+  EXPECT_EQ(span.cutOff, kNoCutOff);
+  EXPECT_EQ(span.count, 0u);
   speaker.append(440, 1, 0);
-  EXPECT_EQ(log.entries.size(), 4u);
+  speaker.reset();  // a reset speaker hands over nothing from before
+  EXPECT_EQ(speaker.takeSpan(0).count, 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "flow/globals.h"
+#include "host/audio/synthesizer.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/music.h"
@@ -31,9 +32,12 @@ struct Sample {
 // Passes everything to the window host and notes both clocks after each pacing.
 class Probe final : public Host {
  public:
-  explicit Probe(SdlHost& inner) : inner_(inner), wall0_(std::chrono::steady_clock::now()) {}
+  explicit Probe(SdlHost& inner)
+      : inner_(inner), synthesizer_(inner), wall0_(std::chrono::steady_clock::now()) {
+    if (inner.hasSoundDevice()) synthesizer_.listen(&inner);
+  }
   void present(const ScreenBuffer& s, const Palette& p) override { inner_.present(s, p); }
-  void audio(const float* s, std::size_t n) override { inner_.audio(s, n); }
+  void sound(const SoundSpan& s) override { synthesizer_.sound(s); }
   void pumpInput(Keyboard& k) override { inner_.pumpInput(k); }
   void pace(VTime now) override {
     inner_.pace(now);
@@ -47,6 +51,7 @@ class Probe final : public Host {
 
  private:
   SdlHost& inner_;
+  Synthesizer synthesizer_;
   std::chrono::steady_clock::time_point wall0_;
 };
 

@@ -196,11 +196,10 @@ void VideoRecorder::present(const ScreenBuffer& screen, const Palette& palette) 
   inner_.present(screen, palette);
 }
 
-void VideoRecorder::audio(const float* samples, std::size_t count) {
+void VideoRecorder::samples(const float* samples, std::size_t count) {
   if (format_ == VideoFormat::kMp4 && !failed_) {
     samples_.insert(samples_.end(), samples, samples + count);
   }
-  inner_.audio(samples, count);
 }
 
 void VideoRecorder::pumpInput(Keyboard& keyboard) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "host/audio/synthesizer.h"
 #include "host/common/ffmpeg_process.h"
 #include "host/common/matroska_stream.h"
 #include "platform/host.h"
@@ -41,7 +42,8 @@ std::vector<std::string> muxArguments(const std::filesystem::path& picture,
                                       const std::filesystem::path& sound,
                                       const std::filesystem::path& output);
 
-class VideoRecorder final : public Host {
+// An MP4's sound comes as the samples of a synthesizer that it listens to (a GIF has none).
+class VideoRecorder final : public Host, public SampleSink {
  public:
   // Checks that `path` names a format, that ffmpeg is on the PATH and that `path` can be
   // written. Returns false with `error` set (a message for the viewer).
@@ -57,7 +59,10 @@ class VideoRecorder final : public Host {
   void showProgress(bool on) { progress_ = on; }
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
-  void audio(const float* samples, std::size_t count) override;
+  void sound(const SoundSpan& span) override { inner_.sound(span); }
+  // The run's sound, for an MP4 (a GIF ignores it).
+  void samples(const float* samples, std::size_t count) override;
+  bool wantsSound() const { return format_ == VideoFormat::kMp4; }
   // Throws ProgramEnd (exit code 1, ffmpeg's message) once ffmpeg has stopped reading.
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;

@@ -4,21 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "host/audio/synthesizer.h"
+
 namespace yule {
 
 // A mono 16-bit WAV file written as the samples come.
-class WavWriter {
+class WavWriter final : public SampleSink {
  public:
   WavWriter() = default;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
-  ~WavWriter();
+  ~WavWriter() override;
 
   // Creates (or replaces) the file. Returns false with `error` set on failure.
   bool open(const std::filesystem::path& path, int sampleRate, std::string& error);
   bool isOpen() const { return file_ != nullptr; }
   // Appends samples in -1..1 (beyond that they are clipped).
   void write(const float* samples, std::size_t count);
+  void samples(const float* samples, std::size_t count) override { write(samples, count); }
   // Finishes the file. Returns false with `error` set if anything could not be written.
   bool close(std::string& error);
 

@@ -189,7 +189,11 @@ void SdlHost::toggleFullscreen() {
   redraw();
 }
 
-void SdlHost::audio(const float* samples, std::size_t count) {
+bool SdlHost::hasSoundDevice() const {
+  return sdl_->audioDevice != 0;
+}
+
+void SdlHost::samples(const float* samples, std::size_t count) {
   if (sdl_->audioDevice == 0) return;
   SDL_QueueAudio(sdl_->audioDevice, samples, static_cast<Uint32>(count * sizeof(float)));
   samplesQueued_ += static_cast<std::int64_t>(count);

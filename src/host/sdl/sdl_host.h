@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/audio/synthesizer.h"
 #include "platform/host.h"
 
 namespace yule {
@@ -15,7 +16,8 @@ struct SdlHostOptions {
   bool mute = false;  // no audio device output (files still get the sound)
 };
 
-class SdlHost final : public Host {
+// The device plays the samples of a synthesizer it listens to (when it has a device).
+class SdlHost final : public Host, public SampleSink {
  public:
   // Opens the window (and the audio device). Returns nullptr with `error` set when no display
   // can be had.
@@ -23,7 +25,10 @@ class SdlHost final : public Host {
   ~SdlHost() override;
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
-  void audio(const float* samples, std::size_t count) override;
+  void sound(const SoundSpan&) override {}
+  void samples(const float* samples, std::size_t count) override;
+  // True when a sound device is open (not muted, and one could be had).
+  bool hasSoundDevice() const;
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
 

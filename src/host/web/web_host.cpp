@@ -87,8 +87,11 @@ void WebHost::presentNow(const ScreenBuffer& screen, const Palette& palette) {
   yule_present(rgba_);
 }
 
-// The samples are not used: the entries themselves are sounded by the page (queued()).
-void WebHost::audio(const float*, std::size_t) {}
+// The entries themselves are sounded by the page, as oscillators (no samples are made here).
+void WebHost::sound(const SoundSpan& span) {
+  if (span.cutOff != kNoCutOff) cutOff(span.cutOff);
+  pending_.insert(pending_.end(), span.entries, span.entries + span.count);
+}
 
 bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat) {
   const WebKey k = mapWebKey(key, ctrl, alt, meta);
@@ -179,10 +182,6 @@ void WebHost::pace(VTime now) {
   // Always give the page its turn, even when behind: that is when it draws and takes keys.
   const double waitMs = std::min(-late * 1000.0, kLongestSleepMs);
   emscripten_sleep(waitMs > 0 ? static_cast<unsigned>(waitMs) : 0);
-}
-
-void WebHost::queued(const SpeakerEntry& entry) {
-  pending_.push_back(entry);
 }
 
 void WebHost::cutOff(VTime at) {

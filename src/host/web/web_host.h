@@ -10,7 +10,6 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "platform/speaker.h"
 
 namespace yule {
 
@@ -27,18 +26,15 @@ struct WebPaceStats {
   long tonesLate = 0;  // tones whose start had passed when they were scheduled
 };
 
-class WebHost final : public Host, public SpeakerListener {
+class WebHost final : public Host {
  public:
   WebHost();
   ~WebHost() override;
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
-  void audio(const float* samples, std::size_t count) override;
+  void sound(const SoundSpan& span) override;
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
-
-  void queued(const SpeakerEntry& entry) override;
-  void cutOff(VTime at) override;
 
   // Draws the screen on the canvas now, changed or not.
   void presentNow(const ScreenBuffer& screen, const Palette& palette);
@@ -66,6 +62,8 @@ class WebHost final : public Host, public SpeakerListener {
   bool anchorAudio_ = false;
   double anchorSeconds_ = 0;
   VTime anchorV_ = 0;
+  void cutOff(VTime at);
+
   std::deque<SpeakerEntry> pending_;  // queued, not yet handed to the audio graph
   WebPaceStats stats_;
 };

@@ -80,7 +80,6 @@ bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer
       std::fprintf(stderr, "yulecard: keys: %s\n", error.c_str());
     m.keyboard().setScript(std::move(keys), false);  // then the real keyboard takes over
   }
-  m.speaker().setListener(&host);
   m.printer().attach(&printer);
   m.attach(&host);
   bool restart = false;
@@ -90,11 +89,11 @@ bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer
   } catch (const RestartRequested&) {
     restart = true;
   }
-  // Music still queued when the program ends is cut off.
+  // Music still queued when the program ends is cut off, and the page told at once.
   m.speaker().cutOff(m.now());
+  host.sound(m.speaker().takeSpan(m.now()));
   m.attach(nullptr);
   m.printer().attach(nullptr);
-  m.speaker().setListener(nullptr);
   return !restart;
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// The speaker's sound as samples: mono floats at kAudioRate, made from the entries the machine
+// hands over. Only what listens gets samples made: the audio device, a sound file, a video. A
+// run with no listener makes none.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace yule {
+
+// Renders the entries of span after span into samples, the span's samples each time.
+class ToneRenderer {
+ public:
+  // Appends the samples from the end of the last span up to `span.upTo`. The entries heard in
+  // full by then are forgotten.
+  void render(const SoundSpan& span, std::vector<float>& out);
+
+  // The entries not yet rendered in full, oldest first.
+  const std::deque<SpeakerEntry>& entries() const { return entries_; }
+
+ private:
+  std::deque<SpeakerEntry> entries_;
+  std::int64_t renderedSamples_ = 0;
+};
+
+// One tone: `count` samples of a band-limited square wave of `hz` starting at sample `first`,
+// for an entry from virtual time `start` to `end`, added into `out`. Exposed for the benchmarks.
+void synthesizeTone(int hz, VTime start, VTime end, std::int64_t first, std::size_t count,
+                    float* out);
+
+// Whatever takes the samples.
+class SampleSink {
+ public:
+  virtual ~SampleSink() = default;
+  // The samples of one span, in order.
+  virtual void samples(const float* samples, std::size_t count) = 0;
+};
+
+// A host in front of another that renders each span's sound once for every sink that listens,
+// and passes the span on to the host behind it as it is.
+class Synthesizer final : public Host {
+ public:
+  explicit Synthesizer(Host& inner) : inner_(inner) {}
+
+  // Adds a sink (not owned); it hears the sound from the next span on.
+  void listen(SampleSink* sink) { sinks_.push_back(sink); }
+  bool listened() const { return !sinks_.empty(); }
+
+  void present(const ScreenBuffer& screen, const Palette& palette) override {
+    inner_.present(screen, palette);
+  }
+  void sound(const SoundSpan& span) override;
+  void pumpInput(Keyboard& keyboard) override { inner_.pumpInput(keyboard); }
+  void pace(VTime now) override { inner_.pace(now); }
+
+ private:
+  Host& inner_;
+  std::vector<SampleSink*> sinks_;
+  ToneRenderer renderer_;
+  std::vector<float> buffer_;
+};
+
+}  // namespace yule

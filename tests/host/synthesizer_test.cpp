@@ -1,0 +1,122 @@
+// The speaker's sound as samples: each tone in its own span, the same however the spans fall, and
+// cut off where the music was.
+#include "host/audio/synthesizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/speaker.h"
+
+namespace yule {
+namespace {
+
+constexpr VTime kUnit = kTicksPerSpeakerUnit;
+
+float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
+  float m = 0.0f;
+  for (std::int64_t i = from; i < to; ++i)
+    m = std::max(m, std::fabs(s[i]));
+  return m;
+}
+
+// Hands the speaker's span up to `upTo` to the renderer, as a sync does.
+void renderUpTo(Speaker& speaker, ToneRenderer& renderer, VTime upTo, std::vector<float>& out) {
+  renderer.render(speaker.takeSpan(upTo), out);
+}
+
+TEST(SynthesizerTest, ToneSoundsExactlyInItsSpanAndFadesAtItsEdges) {
+  Speaker speaker;
+  speaker.append(0, 10, 0);
+  speaker.append(440, 100, 0);
+  speaker.append(0, 10, 0);
+  const SpeakerEntry tone = speaker.entries()[1];
+  std::vector<float> s;
+  ToneRenderer renderer;
+  renderUpTo(speaker, renderer, 120 * kUnit, s);
+  ASSERT_EQ(static_cast<std::int64_t>(s.size()), sampleAt(120 * kUnit));
+
+  const std::int64_t first = sampleAt(tone.start), last = sampleAt(tone.end);
+  EXPECT_EQ(peak(s, 0, first), 0.0f);
+  EXPECT_EQ(peak(s, last, static_cast<std::int64_t>(s.size())), 0.0f);
+  // No step at either edge: the tone rises from and falls to nothing.
+  EXPECT_LT(std::fabs(s[first]), 0.01f);
+  EXPECT_LT(std::fabs(s[last - 1]), 0.01f);
+  EXPECT_GT(std::fabs(s[first + 4]), std::fabs(s[first]));
+  // Full strength in between, with the small overshoot of a band-limited edge.
+  const float body = peak(s, first + 100, last - 100);
+  EXPECT_GT(body, 0.25f);
+  EXPECT_LT(body, 0.3f);
+  EXPECT_TRUE(renderer.entries().empty());  // everything heard in full is forgotten
+}
+
+TEST(SynthesizerTest, RenderingInPiecesGivesTheSameSamples) {
+  Speaker whole, pieces;
+  for (Speaker* sp : {&whole, &pieces}) {
+    sp->append(523, 37, 3'000);
+    sp->append(0, 5, 0);
+    sp->append(1319, 51, 0);
+    sp->append(7902, 20, 0);
+  }
+  const VTime end = whole.queueEnd() + 1000;
+  std::vector<float> a, b;
+  ToneRenderer wholeRenderer, piecesRenderer;
+  renderUpTo(whole, wholeRenderer, end, a);
+  for (VTime t = 0; t < end; t += 123'457)
+    renderUpTo(pieces, piecesRenderer, t, b);
+  renderUpTo(pieces, piecesRenderer, end, b);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(a, b);
+}
+
+// The cut falls after the tones were handed over, partly rendered: the one sounding stops at the
+// cut, the next is never heard.
+TEST(SynthesizerTest, CutOffSilencesTheToneItFallsInAndDropsTheRest) {
+  Speaker speaker;
+  speaker.append(440, 100, 0);
+  speaker.append(880, 100, 0);
+  std::vector<float> s;
+  ToneRenderer renderer;
+  renderUpTo(speaker, renderer, 50 * kUnit, s);
+  const VTime at = 150 * kUnit;
+  speaker.cutOff(at);
+  renderUpTo(speaker, renderer, 300 * kUnit, s);
+  ASSERT_EQ(static_cast<std::int64_t>(s.size()), sampleAt(300 * kUnit));
+  EXPECT_GT(peak(s, sampleAt(at) - 200, sampleAt(at) - 100), 0.2f);
+  EXPECT_EQ(peak(s, sampleAt(at), static_cast<std::int64_t>(s.size())), 0.0f);
+}
+
+// In front of a host: every sink gets the same samples, and the host behind gets the span.
+TEST(SynthesizerTest, EverySinkHearsTheSameSamplesAndTheHostTheEntries) {
+  struct Keeper final : Host, SampleSink {
+    void present(const ScreenBuffer&, const Palette&) override {}
+    void sound(const SoundSpan& span) override { entries += span.count; }
+    void pumpInput(Keyboard&) override {}
+    void pace(VTime) override {}
+    void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
+    std::size_t entries = 0;
+    std::vector<float> kept;
+  } host, other;
+  Speaker speaker;
+  speaker.append(660, 30, 0);
+  Synthesizer synthesizer(host);
+  synthesizer.sound(speaker.takeSpan(10 * kUnit));  // no sink yet: the entries pass on all the same
+  EXPECT_EQ(host.entries, 1u);
+  EXPECT_TRUE(host.kept.empty());
+
+  Speaker fresh;
+  fresh.append(660, 30, 0);
+  Synthesizer listened(host);
+  listened.listen(&host);
+  listened.listen(&other);
+  listened.sound(fresh.takeSpan(40 * kUnit));
+  EXPECT_EQ(host.entries, 2u);
+  EXPECT_EQ(static_cast<std::int64_t>(host.kept.size()), sampleAt(40 * kUnit));
+  EXPECT_EQ(host.kept, other.kept);
+  EXPECT_GT(peak(host.kept, 0, static_cast<std::int64_t>(host.kept.size())), 0.2f);
+}
+
+}  // namespace
+}  // namespace yule
