@@ -42,6 +42,35 @@ void BM_SynthesisCarol(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesisCarol)->Unit(benchmark::kMillisecond);
 
+// The same with the carol's pitches tabled already, as they are once a run has heard them.
+void BM_SynthesisCarolWarm(benchmark::State& state) {
+  const VTime length = carol().queueEnd();
+  std::vector<float> out;
+  out.reserve(static_cast<std::size_t>(sampleAt(length)));
+  ToneRenderer renderer;
+  VTime offset = 0;
+  for (auto _ : state) {
+    Speaker s = carol();
+    out.clear();
+    const SoundSpan span = s.takeSpan(length);
+    // The renderer goes on from where it was: the carol again, later on the timeline.
+    std::vector<SpeakerEntry> later(span.entries, span.entries + span.count);
+    for (SpeakerEntry& e : later) {
+      e.start += offset;
+      e.end += offset;
+    }
+    SoundSpan moved = span;
+    moved.entries = later.data();
+    moved.upTo = offset + length;
+    renderer.render(moved, out);
+    offset += length;
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["audio_s_per_cpu_s"] =
+      benchmark::Counter(toSeconds(length) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SynthesisCarolWarm)->Unit(benchmark::kMillisecond);
+
 // One tone: the lowest tone the carols use has the most harmonics to add up.
 void BM_SynthesisTone(benchmark::State& state) {
   const int hz = static_cast<int>(state.range(0));

@@ -118,5 +118,36 @@ TEST(SynthesizerTest, EverySinkHearsTheSameSamplesAndTheHostTheEntries) {
   EXPECT_GT(peak(host.kept, 0, static_cast<std::int64_t>(host.kept.size())), 0.2f);
 }
 
+// The tabled wave against the sum of its sines, worked out here the long way: odd harmonics at
+// 1/k, full strength to 16 kHz, rolled off by a raised cosine to nothing at 21 kHz, at most 512.
+// From the lowest pitch the music can play to the highest, at any phase of the samples.
+TEST(SynthesizerTest, ToneMatchesTheSumOfItsHarmonics) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (const int hz : {37, 65, 262, 2093, 7902, 15000}) {
+    const VTime start = 12'345;  // off the grid of samples
+    const VTime end = start + kTicksPerSecond;
+    const std::int64_t first = sampleAt(start) + 4'000;
+    std::vector<float> got(3'000, 0.0f);
+    synthesizeTone(hz, start, end, first, got.size(), got.data());
+    double worst = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      // Seconds since the start, from the exact tick counts.
+      const double t =
+          static_cast<double>((first + static_cast<std::int64_t>(i)) * kTicksPerSecond -
+                              start * kAudioRate) /
+          (static_cast<double>(kAudioRate) * kTicksPerSecond);
+      const double cycles = std::fmod(hz * t, 1.0);
+      double want = 0;
+      for (int k = 1, n = 0; k * hz < 21'000 && n < 512; k += 2, ++n) {
+        const double f = static_cast<double>(k) * hz;
+        const double w = f > 16'000 ? 0.5 + 0.5 * std::cos(kPi * (f - 16'000) / 5'000) : 1.0;
+        want += 0.25 * 4 / kPi * w / k * std::sin(2 * kPi * k * cycles);
+      }
+      worst = std::max(worst, std::fabs(want - got[i]));
+    }
+    EXPECT_LT(worst, 2e-7) << hz << " Hz";  // float's own rounding is about 3e-8 here
+  }
+}
+
 }  // namespace
 }  // namespace yule

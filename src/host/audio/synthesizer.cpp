@@ -19,6 +19,10 @@ constexpr double kFadeSeconds = 0.001;
 constexpr double kFullBandHz = 16'000.0;
 constexpr double kTopHz = 21'000.0;
 constexpr int kMaxHarmonics = 512;
+// Steps of the table for each period of the highest harmonic; and how many samples go between
+// fresh readings of the exact phase.
+constexpr int kStepsPerHarmonic = 32;
+constexpr std::int64_t kPhaseBlock = 256;
 
 // Sample n lies at n * kTicksPerSecond / kAudioRate ticks; with times scaled by kAudioRate
 // every sample instant and every entry edge is a whole number of these steps.
@@ -43,8 +47,8 @@ void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
     const std::int64_t s1 = std::min(sampleAt(e.end), end);
     if (s0 >= end) break;
     if (e.hz == 0 || s1 <= s0) continue;
-    synthesizeTone(e.hz, e.start, e.end, s0, static_cast<std::size_t>(s1 - s0),
-                   &out[base + static_cast<std::size_t>(s0 - renderedSamples_)]);
+    table(e.hz).add(e.start, e.end, s0, static_cast<std::size_t>(s1 - s0),
+                    &out[base + static_cast<std::size_t>(s0 - renderedSamples_)]);
   }
   renderedSamples_ = end;
   while (!entries_.empty() && sampleAt(entries_.front().end) <= renderedSamples_) {
@@ -65,74 +69,176 @@ void Synthesizer::sound(const SoundSpan& span) {
 }
 
 // The square wave is built from its odd harmonics below the top of the band, so it holds no
-// component that could fold back below the Nyquist frequency: sin x + sin 3x / 3 + ..., each
-// sine from the two before it (sin (k+2)x = 2 cos 2x sin kx - sin (k-2)x). The phase is kept as
-// an exact whole number of steps, so a tone neither drifts nor depends on how it is cut into
-// render calls.
-void synthesizeTone(int hz, VTime start, VTime end, std::int64_t first, std::size_t count,
-                    float* out) {
-  if (hz <= 0 || count == 0 || end <= start) return;
+// component that could fold back below the Nyquist frequency: sin x + sin 3x / 3 + ... One period
+// of it is tabled once for each pitch, as a cubic for each step of the table (Hermite, from the
+// wave and its slope at both ends of the step, so that both run on smoothly from step to step),
+// and each sample reads the cubic of its phase. With at least kStepsPerHarmonic steps for the
+// period of the highest harmonic, the cubics stay within about 1e-7 of the sum of sines.
+//
+// The phase is a place in the table in 64 bits, taken afresh every kPhaseBlock samples (counted
+// from sample 0) from the exact phase, a whole number of steps of 1 / kSteps seconds, and
+// advanced sample by sample in between. So a tone neither drifts nor depends on how it is cut
+// into render calls.
+ToneTable::ToneTable(int hz) : hz_(hz) {
   double weight[kMaxHarmonics];
   int harmonics = 0;
-  for (int k = 1; harmonics < kMaxHarmonics; k += 2) {
+  int topK = 0;
+  for (int k = 1; hz > 0 && harmonics < kMaxHarmonics; k += 2) {
     const double f = static_cast<double>(k) * hz;
     if (f >= kTopHz) break;
     double w = 1.0;
     if (f > kFullBandHz) w = 0.5 + 0.5 * std::cos(kPi * (f - kFullBandHz) / (kTopHz - kFullBandHz));
     weight[harmonics++] = kAmplitude * 4.0 / kPi * w / k;
+    topK = k;
   }
   if (harmonics == 0) return;  // a tone above the band is heard as nothing
 
+  int bits = 8;  // a table of 256 steps at the least, however few harmonics
+  while ((1 << bits) < kStepsPerHarmonic * topK)
+    ++bits;
+  bits_ = bits;
+  const std::size_t n = std::size_t{1} << bits;
+  // The wave and its slope (per step of the table) over the first quarter of the period; the
+  // rest follows from the square wave's symmetries: f(1/2 - x) = f(x), f(x + 1/2) = -f(x).
+  std::vector<double> value(n + 1, 0.0), slope(n + 1, 0.0);
+  const std::size_t quarter = n / 4;
+  const std::size_t points = quarter + 1;
+  // sin kx and cos kx at every point for odd k, each from the two before it:
+  // X(k + 2) = 2 cos 2x X(k) - X(k - 2). The points go side by side.
+  std::vector<double> twoCos2x(points), sPrev(points), sCur(points), cPrev(points), cCur(points);
+  const double angle = 2.0 * kPi / static_cast<double>(n);
+  const double turnCos = std::cos(angle), turnSin = std::sin(angle);
+  double s1 = 0, c1 = 1;
+  for (std::size_t j = 0; j < points; ++j) {
+    if (j % 32 == 0) {  // exact every so often, turned by one step in between
+      s1 = std::sin(angle * static_cast<double>(j));
+      c1 = std::cos(angle * static_cast<double>(j));
+    }
+    twoCos2x[j] = 2.0 * (c1 * c1 - s1 * s1);
+    sPrev[j] = -s1;
+    sCur[j] = s1;
+    cPrev[j] = c1;
+    cCur[j] = c1;
+    const double nextS = s1 * turnCos + c1 * turnSin;
+    c1 = c1 * turnCos - s1 * turnSin;
+    s1 = nextS;
+  }
+  for (int h = 0; h < harmonics; ++h) {
+    const double w = weight[h], wk = weight[h] * (2.0 * h + 1.0) * angle;
+    for (std::size_t j = 0; j < points; ++j) {
+      value[j] += w * sCur[j];
+      slope[j] += wk * cCur[j];
+      const double sNext = twoCos2x[j] * sCur[j] - sPrev[j];
+      const double cNext = twoCos2x[j] * cCur[j] - cPrev[j];
+      sPrev[j] = sCur[j];
+      sCur[j] = sNext;
+      cPrev[j] = cCur[j];
+      cCur[j] = cNext;
+    }
+  }
+  for (std::size_t j = quarter + 1; j <= n / 2; ++j) {
+    value[j] = value[n / 2 - j];
+    slope[j] = -slope[n / 2 - j];
+  }
+  for (std::size_t j = n / 2 + 1; j <= n; ++j) {
+    value[j] = -value[j - n / 2];
+    slope[j] = -slope[j - n / 2];
+  }
+  constexpr double kPer24 = 1.0 / 16777216.0;
+  cubics_.resize(4 * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const double p0 = value[j], p1 = value[j + 1], m0 = slope[j], m1 = slope[j + 1];
+    float* c = &cubics_[4 * j];
+    // In powers of the fraction of the step as read: a whole number below 2^24.
+    c[0] = static_cast<float>(p0);
+    c[1] = static_cast<float>(m0 * kPer24);
+    c[2] = static_cast<float>((3.0 * (p1 - p0) - 2.0 * m0 - m1) * kPer24 * kPer24);
+    c[3] = static_cast<float>((2.0 * (p0 - p1) + m0 + m1) * kPer24 * kPer24 * kPer24);
+  }
+}
+
+void ToneTable::add(VTime start, VTime end, std::int64_t first, std::size_t count,
+                    float* out) const {
+  if (cubics_.empty() || count == 0 || end <= start) return;
   // Times since the start and until the end, in steps of 1 / kSteps seconds.
   const std::int64_t startSteps = start * kAudioRate;
-  const std::int64_t endSteps = end * kAudioRate;
-  const std::int64_t firstSince = first * kTicksPerSecond - startSteps;
-  const double fadeSteps = std::min(kFadeSeconds * static_cast<double>(kSteps),
-                                    0.5 * static_cast<double>(endSteps - startSteps));
-  // The phase in cycles is hz * (time since the start) / kSteps; keep its fraction as a whole
-  // number of steps.
-  std::int64_t phase = (static_cast<std::int64_t>(hz) * (firstSince % kSteps)) % kSteps;
-  const std::int64_t phaseStep = (static_cast<std::int64_t>(hz) * kTicksPerSecond) % kSteps;
-  const double toRadians = 2.0 * kPi / static_cast<double>(kSteps);
-  const double stepCos = std::cos(static_cast<double>(phaseStep) * toRadians);
-  const double stepSin = std::sin(static_cast<double>(phaseStep) * toRadians);
+  const std::int64_t length = end * kAudioRate - startSteps;
+  const double fadeSteps =
+      std::min(kFadeSeconds * static_cast<double>(kSteps), 0.5 * static_cast<double>(length));
+  // The phase in cycles at sample m is hz * (m * kTicksPerSecond - startSteps) / kSteps.
+  const std::int64_t hz = hz_;
+  const std::int64_t samplePhase = (hz * kTicksPerSecond) % kSteps;
+  // The phase as a place in the table: whole steps above bit 40, the fraction of a step below
+  // (24 bits of it read), wrapping at 2^24 steps (a whole number of periods).
+  const double toPlace = std::ldexp(1.0, 40 + bits_) / static_cast<double>(kSteps);
+  const auto place = [toPlace](std::int64_t phase) {
+    return static_cast<std::uint64_t>(static_cast<double>(phase) * toPlace);
+  };
+  const std::uint64_t step = place(samplePhase);
+  const std::uint64_t mask = (std::uint64_t{1} << bits_) - 1;
+  const float* cubics = cubics_.data();
+  const auto read = [cubics, mask](std::uint64_t at) {
+    const float* c = cubics + 4 * ((at >> 40) & mask);
+    const float t = static_cast<float>(static_cast<std::int32_t>((at >> 16) & 0xFFFFFFu));
+    return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+  };
+  // Samples from fadeFrom to fadeTo are surely in neither fade (a sample or two to spare).
+  const std::int64_t fadeFrom =
+      static_cast<std::int64_t>((static_cast<double>(startSteps) + fadeSteps) / kTicksPerSecond) +
+      2;
+  const std::int64_t fadeTo =
+      static_cast<std::int64_t>((static_cast<double>(startSteps + length) - fadeSteps) /
+                                kTicksPerSecond) -
+      1;
 
-  // Samples go in blocks, side by side, so that the sums of harmonics run as independent
-  // chains. Each block starts from its exact phase; within it the sine and cosine of each next
-  // sample come from turning the last by one sample's step.
-  constexpr std::size_t kBlock = 8;
-  for (std::size_t i = 0; i < count; i += kBlock) {
-    const std::size_t n = std::min(kBlock, count - i);
-    double twoCos2x[kBlock], prev[kBlock], cur[kBlock], sum[kBlock];
-    double s = std::sin(static_cast<double>(phase) * toRadians);
-    double c = std::cos(static_cast<double>(phase) * toRadians);
-    for (std::size_t l = 0; l < kBlock; ++l) {
-      twoCos2x[l] = 2.0 * (c * c - s * s);
-      prev[l] = -s;
-      cur[l] = s;
-      sum[l] = weight[0] * s;
-      const double nextS = s * stepCos + c * stepSin;
-      c = c * stepCos - s * stepSin;
-      s = nextS;
-    }
-    for (int h = 1; h < harmonics; ++h) {
-      const double w = weight[h];
-      for (std::size_t l = 0; l < kBlock; ++l) {
-        const double next = twoCos2x[l] * cur[l] - prev[l];
-        prev[l] = cur[l];
-        cur[l] = next;
-        sum[l] += w * next;
+  const std::int64_t last = first + static_cast<std::int64_t>(count);
+  for (std::int64_t block = first - first % kPhaseBlock; block < last; block += kPhaseBlock) {
+    // The exact phase at the block's first sample (which may lie before the tone's start).
+    std::int64_t since = (block * kTicksPerSecond - startSteps) % kSteps;
+    if (since < 0) since += kSteps;
+    const std::int64_t phase = hz * since % kSteps;
+    const std::int64_t from = std::max(block, first);
+    const std::int64_t to = std::min(block + kPhaseBlock, last);
+    std::uint64_t at = place(phase) + static_cast<std::uint64_t>(from - block) * step;
+    float* o = out + (from - first);
+    // The samples clear of both fades, and those that may lie in one.
+    const std::int64_t bodyFrom = std::clamp(fadeFrom, from, to);
+    const std::int64_t bodyTo = std::clamp(fadeTo, bodyFrom, to);
+    for (std::int64_t m = from; m < to; ++m, ++o, at += step) {
+      if (m == bodyFrom) {
+        // Four at a time, each from its own place, so that the four run side by side.
+        for (; m + 4 <= bodyTo; m += 4, o += 4, at += 4 * step) {
+          const float v0 = read(at), v1 = read(at + step), v2 = read(at + 2 * step),
+                      v3 = read(at + 3 * step);
+          o[0] += v0;
+          o[1] += v1;
+          o[2] += v2;
+          o[3] += v3;
+        }
+        for (; m < bodyTo; ++m, ++o, at += step)
+          *o += read(at);
+        if (m == to) break;
       }
+      float v = read(at);
+      const std::int64_t since = m * kTicksPerSecond - startSteps;
+      const double edge = static_cast<double>(std::min(since, length - since));
+      if (edge < fadeSteps) {
+        v *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * std::max(edge, 0.0) / fadeSteps));
+      }
+      *o += v;
     }
-    for (std::size_t l = 0; l < n; ++l) {
-      const std::int64_t since = firstSince + static_cast<std::int64_t>(i + l) * kTicksPerSecond;
-      const double edge = static_cast<double>(std::min(since, endSteps - startSteps - since));
-      double v = sum[l];
-      if (edge < fadeSteps) v *= 0.5 - 0.5 * std::cos(kPi * std::max(edge, 0.0) / fadeSteps);
-      out[i + l] += static_cast<float>(v);
-    }
-    phase = (phase + static_cast<std::int64_t>(n) * phaseStep) % kSteps;
   }
+}
+
+void synthesizeTone(int hz, VTime start, VTime end, std::int64_t first, std::size_t count,
+                    float* out) {
+  ToneTable(hz).add(start, end, first, count, out);
+}
+
+const ToneTable& ToneRenderer::table(int hz) {
+  auto it = tables_.find(hz);
+  if (it == tables_.end()) it = tables_.emplace(hz, ToneTable(hz)).first;
+  return it->second;
 }
 
 }  // namespace yule

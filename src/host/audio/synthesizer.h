@@ -5,11 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/host.h"
 
 namespace yule {
+
+// One pitch's band-limited square wave, tabled over one period and read at any phase.
+class ToneTable {
+ public:
+  explicit ToneTable(int hz);
+  // Adds `count` samples of the tone, from sample `first` on, for an entry from virtual time
+  // `start` to `end`, into `out`.
+  void add(VTime start, VTime end, std::int64_t first, std::size_t count, float* out) const;
+
+ private:
+  int hz_ = 0;
+  int bits_ = 0;               // the table has 2^bits_ steps
+  std::vector<float> cubics_;  // four coefficients a step; empty for a tone above the band
+};
 
 // Renders the entries of span after span into samples, the span's samples each time.
 class ToneRenderer {
@@ -22,12 +37,16 @@ class ToneRenderer {
   const std::deque<SpeakerEntry>& entries() const { return entries_; }
 
  private:
+  const ToneTable& table(int hz);
+
   std::deque<SpeakerEntry> entries_;
   std::int64_t renderedSamples_ = 0;
+  std::map<int, ToneTable> tables_;  // each pitch heard so far
 };
 
 // One tone: `count` samples of a band-limited square wave of `hz` starting at sample `first`,
-// for an entry from virtual time `start` to `end`, added into `out`. Exposed for the benchmarks.
+// for an entry from virtual time `start` to `end`, added into `out`. Exposed for the benchmarks
+// (it tables the pitch afresh each time).
 void synthesizeTone(int hz, VTime start, VTime end, std::int64_t first, std::size_t count,
                     float* out);
 
