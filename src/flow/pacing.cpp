@@ -17,10 +17,8 @@ void paceDelay() {
   g.loopCount = paceLoopCount(g.pauseCount, g.speedFactor);
   Machine& m = pc();
   const VTime passCost = m.cost().pacePass;
-  for (int outer = 0; outer < 10; ++outer) {
-    for (int i = 1; i <= g.loopCount; ++i)
-      m.charge(passCost);
-  }
+  // Ten rounds of loopCount passes, each pass its cost.
+  if (g.loopCount > 0) m.chargeRepeated(passCost, 10 * static_cast<std::int64_t>(g.loopCount));
 }
 
 }  // namespace yule

@@ -88,6 +88,21 @@ void Machine::frameCrossed() {
   sync();
 }
 
+void Machine::chargeRepeated(VTime ticks, std::int64_t times) {
+  if (ticks <= 0) return;  // passes that cost nothing cross no frame
+  while (times > 0) {
+    // The passes until the one that reaches the next frame, that one included.
+    const std::int64_t toFrame = std::max<VTime>((nextFrame_ - now_ + ticks - 1) / ticks, 1);
+    if (toFrame > times) {
+      now_ += ticks * times;
+      return;
+    }
+    now_ += ticks * toFrame;
+    times -= toFrame;
+    frameCrossed();
+  }
+}
+
 void Machine::sync() {
   if (!host_) return;
   const Palette pal = palette();

@@ -47,6 +47,9 @@ class Machine {
     now_ += ticks;
     if (now_ >= nextFrame_) frameCrossed();
   }
+  // The same as charge(ticks) `times` times over (a busy loop's passes), but in one step up to
+  // each display frame crossed.
+  void chargeRepeated(VTime ticks, std::int64_t times);
   // The time of day as DOS gives it, running on the virtual clock.
   TimeOfDay timeOfDay() const;
   // Sync with the host now: present, sound, input, pacing. Also called at the end of the run.
