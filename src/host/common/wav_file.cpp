@@ -28,14 +28,28 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kPendingSamples = 48'000;
+
+}  // namespace
+
 void WavWriter::write(const float* samples, std::size_t count) {
   if (file_ == nullptr || count == 0) return;
-  const sf_count_t n = static_cast<sf_count_t>(count);
-  if (sf_write_float(static_cast<SNDFILE*>(file_), samples, n) != n) failed_ = true;
+  pending_.insert(pending_.end(), samples, samples + count);
+  if (pending_.size() >= kPendingSamples) flush();
+}
+
+void WavWriter::flush() {
+  if (file_ == nullptr || pending_.empty()) return;
+  const sf_count_t n = static_cast<sf_count_t>(pending_.size());
+  if (sf_write_float(static_cast<SNDFILE*>(file_), pending_.data(), n) != n) failed_ = true;
+  pending_.clear();
 }
 
 bool WavWriter::close(std::string& error) {
   if (file_ == nullptr) return true;
+  flush();
   const bool closed = sf_close(static_cast<SNDFILE*>(file_)) == 0;
   file_ = nullptr;
   if (failed_ || !closed) {

@@ -26,7 +26,10 @@ class WavWriter final : public SampleSink {
   bool close(std::string& error);
 
  private:
-  void* file_ = nullptr;  // the libsndfile handle
+  void flush();
+
+  void* file_ = nullptr;        // the libsndfile handle
+  std::vector<float> pending_;  // written a second at a time, not a sync's worth
   std::filesystem::path path_;
   bool failed_ = false;
 };
