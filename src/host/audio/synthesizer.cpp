@@ -28,6 +28,19 @@ constexpr std::int64_t kPhaseBlock = 256;
 // every sample instant and every entry edge is a whole number of these steps.
 constexpr std::int64_t kSteps = static_cast<std::int64_t>(kAudioRate) * kTicksPerSecond;
 
+// The fade's gain a share x (0 to 1) of the way through it: a raised cosine, 0.5 - 0.5 cos(pi x),
+// which is sin^2(pi x / 2); the sine from its series to the 15th power, within 1e-9.
+double fadeGain(double x) {
+  const double y = 0.5 * kPi * x, z = y * y;
+  double p = -1.0 / 1'307'674'368'000.0;  // -1 / 15!
+  for (const double a : {1.0 / 6'227'020'800.0, -1.0 / 39'916'800.0, 1.0 / 362'880.0,
+                         -1.0 / 5'040.0, 1.0 / 120.0, -1.0 / 6.0, 1.0}) {
+    p = p * z + a;
+  }
+  const double sine = y * p;
+  return sine * sine;
+}
+
 }  // namespace
 
 void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
@@ -223,7 +236,7 @@ void ToneTable::add(VTime start, VTime end, std::int64_t first, std::size_t coun
       const std::int64_t since = m * kTicksPerSecond - startSteps;
       const double edge = static_cast<double>(std::min(since, length - since));
       if (edge < fadeSteps) {
-        v *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * std::max(edge, 0.0) / fadeSteps));
+        v *= static_cast<float>(fadeGain(std::max(edge, 0.0) / fadeSteps));
       }
       *o += v;
     }
