@@ -9,6 +9,7 @@
 #include "app/contact_sheet.h"
 #include "app/options.h"
 #include "app/scene_shots.h"
+#include "app/signals.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
@@ -55,6 +56,7 @@ struct RunChain {
   std::unique_ptr<VideoRecorder> video;
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
+  std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
 // Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
@@ -133,7 +135,6 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     chain.video->showProgress(true);
     attached = chain.video.get();
   }
-  m.attach(attached);
   if (!options.sceneShots.empty()) {
     chain.sceneShots = std::make_unique<SceneShots>(options.sceneShots);
     setShowObserver(chain.sceneShots.get());
@@ -141,9 +142,11 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   if (!options.contactSheet.empty()) {
     chain.sheet = std::make_unique<ContactSheet>(*attached, chain.sceneShots.get());
     chain.sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
-    m.attach(chain.sheet.get());
     setShowObserver(chain.sheet.get());
+    attached = chain.sheet.get();
   }
+  chain.signals = std::make_unique<SignalWatch>(*attached);
+  m.attach(chain.signals.get());
   m.printer().attach(chain.printer.get());
   return 0;
 }
@@ -226,10 +229,13 @@ int runMain(int argc, const char* const* argv) {
     case ParseOutcome::kRun:
       break;
   }
+  installRunSignals();
   RunChain chain;
   if (const int failed = buildChain(options, argv[0], chain)) return failed;
-  const int exitCode = runAttached();
-  return finishChain(options, chain, exitCode);
+  const int exitCode = finishChain(options, chain, runAttached());
+  // A signal that came while the writers finished still ends the program as a signal does.
+  if (const int signal = endingSignal()) return 128 + signal;
+  return exitCode;
 }
 
 }  // namespace yule
