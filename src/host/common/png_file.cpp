@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/common/output_file.h"
 #include "platform/machine.h"
 
 namespace yule {
@@ -43,12 +44,8 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     error = "bad image for " + path.string();
     return false;
   }
-  const std::filesystem::path temp = path.string() + ".part";
-  File f(std::fopen(temp.c_str(), "wb"));
-  if (!f) {
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile out;
+  if (!out.open(path, error)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -58,12 +55,13 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    f.reset();
-    std::filesystem::remove(temp);
-    error = "cannot write " + path.string();
+    const int err = errno ? errno : EIO;
+    out.abandon();
+    error = "cannot write " + path.string() + ": " + std::strerror(err);
     return false;
   }
-  png_init_io(png, f.get());
+  errno = 0;  // so that a failed write's reason is the one told
+  png_init_io(png, out.stream());
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> pal(image.palette.size());
@@ -80,21 +78,7 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  const bool flushed = std::fflush(f.get()) == 0;
-  f.reset();
-  std::error_code ec;
-  if (!flushed) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write " + path.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return out.commit(error);
 }
 
 bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error) {

@@ -17,8 +17,9 @@ struct IndexedImage {
   int greyBits = 0;  // a grey PNG's bits a level as read (1, 2, 4 or 8; 16 is cut to 8); 0 else
 };
 
-// Writes `image` as an 8-bit palette PNG. Writes to a temporary file and renames it, so no
-// half-written file is left behind. Returns false with `error` set on failure.
+// Writes `image` as an 8-bit palette PNG, as an OutputFile: no half-written file is left
+// behind, a link is written through and a device or FIFO written directly. Returns false with
+// `error` set on failure.
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
                      std::string& error);
 
