@@ -1,5 +1,6 @@
 #pragma once
 // Palette PNG files: screenshots and scene shots write them, tests and tools read them.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,7 +27,10 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
 // Reads a palette PNG, keeping its indices. Grey PNGs are read with their grey levels as
 // indices (0 to 2^greyBits - 1) and no palette. Returns false with `error` set (naming the problem)
 // on failure.
-bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error);
+// An image that claims more than `maxPixels` is refused before anything is read into memory.
+// Interlaced images are read too.
+bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error,
+                    std::size_t maxPixels = std::size_t{1} << 26);
 
 // The screen as a 320 x 200 image whose indices are the colour numbers 0 to 3.
 IndexedImage screenImage(const ScreenBuffer& screen, const Palette& palette);
