@@ -10,16 +10,16 @@
 #include "app/options.h"
 #include "app/scene_shots.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "host/printer/printer_targets.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/window_module.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -97,7 +97,7 @@ int runMain(int argc, const char* const* argv) {
     sdlOptions.scale = options.scale;
     sdlOptions.mute = options.mute;
     std::string error;
-    host = SdlHost::open(sdlOptions, error);
+    if (const WindowModule* window = windowModule(error)) host = window->open(sdlOptions, error);
     if (!host) {
       std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       return 1;
