@@ -160,17 +160,8 @@ void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
   std::uint32_t argb[4];
   for (int i = 0; i < 4; ++i)
     argb[i] = 0xFF000000u | palette[i];
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = &screen[rowOffset(y)];
-    std::uint32_t* out = &sdl_->pixels[y * kScreenWidth];
-    for (int b = 0; b < kScreenWidth / 4; ++b) {
-      const std::uint8_t v = row[b];
-      out[4 * b + 0] = argb[(v >> 6) & 3];
-      out[4 * b + 1] = argb[(v >> 4) & 3];
-      out[4 * b + 2] = argb[(v >> 2) & 3];
-      out[4 * b + 3] = argb[v & 3];
-    }
-  }
+  for (int y = 0; y < kScreenHeight; ++y)
+    decodeRow(screen, y, argb, &sdl_->pixels[y * kScreenWidth]);
   SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->pixels, kScreenWidth * 4);
   redraw();
 }
