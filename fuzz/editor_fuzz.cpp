@@ -90,9 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Keyboard::Key> keys;
   for (std::size_t i = 3; i < size; ++i) {
-    Keyboard::Key key(1, static_cast<char>(data[i]));
-    if (data[i] == 0 && i + 1 < size) key.push_back(static_cast<char>(data[++i]));
-    keys.push_back(key);
+    // A 0 and the byte after it are a key without a character and its scan code.
+    if (data[i] == 0 && i + 1 < size) {
+      keys.push_back(Key::extended(data[++i]));
+    } else {
+      keys.push_back(Key::typing(static_cast<char>(data[i])));
+    }
   }
   m.keyboard().setScript(std::move(keys), true);
 
