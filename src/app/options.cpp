@@ -130,11 +130,13 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_flag("--headless", options.headless,
                "No window and no sound device; virtual time runs unthrottled");
   std::string keys;
-  auto* keysOpt = app.add_option("--keys", keys,
-                                 "Scripted key presses: characters, {Enter} {Esc} {Space} "
-                                 "{Backspace} {Tab} {Up} {Down} "
-                                 "{Left} {Right} {F1}..{F10}")
-                      ->type_name("SCRIPT");
+  auto* keysOpt =
+      app.add_option(
+             "--keys", keys,
+             "Scripted key presses: characters, {Enter} {Esc} {Space} "
+             "{Backspace} {Tab} {Up} {Down} "
+             "{Left} {Right} {Home} {End} {PageUp} {PageDown} {Insert} {Delete} {F1}..{F10}")
+          ->type_name("SCRIPT");
   std::string keysFile;
   auto* keysFileOpt =
       app.add_option("--keys-file", keysFile,

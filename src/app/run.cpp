@@ -14,7 +14,6 @@
 #include "app/scene_shots.h"
 #include "app/signals.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/output_file.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
@@ -22,9 +21,10 @@
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "host/printer/printer_targets.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/window_module.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -165,7 +165,8 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     sdlOptions.scale = options.scale;
     sdlOptions.mute = options.mute;
     std::string error;
-    chain.host = SdlHost::open(sdlOptions, error);
+    if (const WindowModule* window = windowModule(error))
+      chain.host = window->open(sdlOptions, error);
     if (!chain.host) {
       std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       return 1;

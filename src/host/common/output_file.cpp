@@ -80,8 +80,11 @@ bool OutputFile::open(const fs::path& path, std::string& error) {
   } else {
     const fs::path dir = final_.parent_path();
     for (int n = 0; n < 100; ++n) {
-      const std::string name = "." + final_.filename().string() + "." + std::to_string(::getpid()) +
-                               (n ? "-" + std::to_string(n) : "") + ".part";
+      // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
+      std::string name = ".";
+      name.append(final_.filename().string()).append(".").append(std::to_string(::getpid()));
+      if (n) name.append("-").append(std::to_string(n));
+      name.append(".part");
       temp_ = dir.empty() ? fs::path(name) : dir / name;
       fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0 || errno != EEXIST) break;
