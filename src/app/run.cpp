@@ -130,6 +130,7 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   MachineConfig config;
   config.speed = options.speed;
   config.picturesDir = options.pictures;
+  // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show".
   if (options.pictures.empty() && !findPicturesDir(argv0, config.picturesDir)) return 1;
   resetProgram(config);
   Machine& m = pc();

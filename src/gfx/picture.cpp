@@ -103,7 +103,7 @@ void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limi
   struct stat info {};
   struct stat named {};
   if (fd < 0 && errno == ENXIO && ::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode)) {
-    // The disk operating system knows no such things as FIFOs and sockets.
+    // A deliberate difference: FIDELITY.md, "A FIFO or socket is not a picture file".
     result = kOpenDenied;
     reportNotAFile(path, "a socket");
   } else if (fd < 0) {
