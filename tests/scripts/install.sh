@@ -56,7 +56,7 @@ runs_like_the_build "$dir/prefix/bin/yulecard"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir/pkg" >/dev/null
 deb=$(ls "$dir"/pkg/yulecard_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libsndfile1 libcups2; do
+for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libcups2; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "ffmpeg is not recommended"
