@@ -29,7 +29,7 @@ check_tree() {
   local root=$1
   for f in bin/yulecard bin/qpc bin/escp2pdf share/applications/yulecard.desktop \
     share/man/man6/yulecard.6 share/man/man1/qpc.1 share/man/man1/escp2pdf.1 \
-    lib/yulecard/window.so lib/yulecard/print.so; do
+    lib/yulecard/modules/window.so lib/yulecard/modules/print.so; do
     [ -f "$root/$f" ] || fail "missing: $root/$f"
   done
   for n in 1 2 3 4 5 6 7; do
