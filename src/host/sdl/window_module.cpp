@@ -1,0 +1,16 @@
+#include "host/sdl/window_module.h"
+
+namespace {
+
+std::unique_ptr<yule::Host> openWindow(const yule::SdlHostOptions& options, std::string& error) {
+  return yule::SdlHost::open(options, error);
+}
+
+yule::SampleSink* soundDevice(yule::Host& window) {
+  auto& sdl = static_cast<yule::SdlHost&>(window);
+  return sdl.hasSoundDevice() ? &sdl : nullptr;
+}
+
+}  // namespace
+
+extern "C" const yule::WindowModule yule_window_module = {openWindow, soundDevice};
