@@ -41,8 +41,9 @@ report() {
 awk -v s="$show_us" 'BEGIN { printf "show length %.2f s; median of '"$runs"' runs each\n", s / 1e6 }'
 report "--headless" "$(median)"
 report "--headless --audio-out" "$(median --audio-out "$work/run.wav")"
-report "--version (start-up alone)" "$(t0=$(date +%s%N); for _ in $(seq "$runs"); do
-  "$program" --version >/dev/null; done; t1=$(date +%s%N); echo $(((t1 - t0) / 1000 / runs)))"
+version_us=$(t0=$(date +%s%N); for _ in $(seq "$runs"); do "$program" --version >/dev/null; done
+  t1=$(date +%s%N); echo $(((t1 - t0) / 1000 / runs)))
+awk -v us="$version_us" 'BEGIN { printf "%-28s %9.1f ms\n", "--version (start-up alone)", us / 1000 }'
 if [ "${2:-}" = mp4 ] && command -v ffmpeg >/dev/null; then
   report "--headless --record .mp4" "$(wall --record "$work/show.mp4")"
 fi
