@@ -292,7 +292,8 @@ TEST_F(CupsPrintingTest, ARefusedJobOrNoSchedulerIsAPrinterErrorWithCupsReason) 
   CupsTarget gone("PDF", CardPaper::kLetter, log);
   printThrough(gone);
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_[0].find("no CUPS scheduler answers at " + socket_.string()), std::string::npos)
+  EXPECT_NE(log_[0].find("no CUPS scheduler is running (nothing answers at " + socket_.string()),
+            std::string::npos)
       << log_[0];
   EXPECT_TRUE(testing::textAt(25, 1, "Printer error-Press any key to continue"));
 }

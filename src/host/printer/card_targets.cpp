@@ -1,6 +1,7 @@
 // The targets that keep cards as files of their own: rendered (.pdf, .png) and the default
 // card-N.prn with card-N.pdf.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,8 +75,9 @@ bool CardFilesTarget::startCard() {
     const std::string stem = "card-" + std::to_string(n);
     const std::filesystem::path prn = placeIn(dir_, stem + ".prn");
     const std::filesystem::path pdf = placeIn(dir_, stem + ".pdf");
+    // A name that is taken in any way, a link that leads nowhere included, is not written.
     std::error_code ec;
-    if (std::filesystem::exists(pdf, ec)) continue;
+    if (std::filesystem::exists(std::filesystem::symlink_status(pdf, ec))) continue;
     // O_EXCL: a card-N.prn that appeared meanwhile is never written over.
     fd_ = ::open(prn.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
@@ -119,9 +121,18 @@ std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     const int err = n < 0 ? errno : EIO;
-    log_("printer: " + prn_.string() + ": " + std::strerror(err) + "; the card so far stays there");
+    struct stat st;
+    const bool empty = ::fstat(fd_, &st) == 0 && st.st_size == 0;
     ::close(fd_);
     fd_ = -1;
+    if (empty) {
+      // Nothing of the card got there: no empty card file is left behind.
+      ::unlink(prn_.c_str());
+      log_("printer: " + prn_.string() + ": " + std::strerror(err) + "; the card was not saved");
+    } else {
+      log_("printer: " + prn_.string() + ": " + std::strerror(err) +
+           "; the card so far stays there");
+    }
     card_.clear();
     pageEnds_.reset();
     return statusForWriteError(err);

@@ -66,8 +66,16 @@ bool CupsTarget::findPrinter() {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMs, nullptr);
     if (http_ == nullptr) {
-      log_("printer: " + describe() + ": no CUPS scheduler answers at " + cupsServer() + " (" +
-           cupsReason() + ")");
+      // A scheduler on this machine is reached through its socket, which is there only while
+      // it runs; CUPS's words for a missing one ("Host is down") would mislead.
+      const std::string server = cupsServer();
+      if (!server.empty() && server[0] == '/') {
+        log_("printer: " + describe() + ": no CUPS scheduler is running (nothing answers at " +
+             server + ")");
+      } else {
+        log_("printer: " + describe() + ": no CUPS scheduler answers at " + server + " (" +
+             cupsReason() + ")");
+      }
       return false;
     }
   }
