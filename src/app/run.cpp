@@ -72,6 +72,7 @@ int runMain(int argc, const char* const* argv) {
   printerSetup.target = options.printer;
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  printerSetup.fixedDates = options.headless;
   std::string printerError;
   const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
   if (!printer) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <new>
 #include <utility>
@@ -447,11 +448,20 @@ void drawPage(cairo_t* cr, const Page& page, double left_in, double top_in) {
   cairo_restore(cr);
 }
 
-std::string renderPdf(const Result& result, const std::string& path, Paper paper) {
+std::string renderPdf(const Result& result, const std::string& path, Paper paper,
+                      long long created) {
   const PaperSize sheet = paperSize(paper);
   std::string pdf;
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
       appendTo, &pdf, sheet.width_in * 72, sheet.height_in * 72);
+  if (created >= 0) {
+    const std::time_t when = static_cast<std::time_t>(created);
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
+  }
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, 72, 72);
   for (const Page& page : result.pages) {

@@ -105,7 +105,10 @@ void drawPage(cairo_t* cr, const Page& page, double left_in, double top_in);
 // nothing behind.
 //
 // One PDF page per printed page, on sheets of the given paper, at their true size and place.
-std::string renderPdf(const Result& result, const std::string& path, Paper paper);
+// `created` is the creation date the file records, in seconds since 1970; below 0, the time of
+// rendering.
+std::string renderPdf(const Result& result, const std::string& path, Paper paper,
+                      long long created = -1);
 // One page cropped to its printed area with a white border of kPngBorder_in, black dots on
 // white; the file records the resolution, so it prints at its true size.
 std::string renderPng(const Result& result, const std::string& path, int dpi = kDefaultDpi,

@@ -34,26 +34,29 @@ std::filesystem::path placeIn(const std::filesystem::path& dir, const std::strin
 // --- Rendered ---
 
 RenderTarget::RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log)
-    : path_(std::move(path)), paper_(paper), log_(std::move(log)), pdf_(hasPdfName(path_)) {}
+    : path_(std::move(path)),
+      paper_(paper),
+      log_(std::move(log)),
+      pdf_(hasPdfName(path_)),
+      book_(std::make_unique<CardBook>(path_, paper_)) {}
+
+RenderTarget::~RenderTarget() {
+  if (!card_.empty()) {
+    log_("printer: the run ended in the middle of a card; it was not added to " + path_.string());
+  }
+}
 
 std::uint8_t RenderTarget::print(std::uint8_t byte) {
   card_.push_back(byte);
   if (!pageEnds_.feed(byte)) return printer_status::kReady;
-  std::vector<std::uint8_t> stream;
-  if (pdf_) {
-    stream = done_;
-    stream.insert(stream.end(), card_.begin(), card_.end());
-  } else {
-    stream = card_;
-  }
+  std::vector<std::uint8_t> card = std::move(card_);
+  card_.clear();
   std::string error;
-  if (!renderCard(stream, path_, paper_, error)) {
+  // A PDF grows by a page a card; a PNG shows the last card.
+  if (pdf_ ? !book_->add(card, error) : !renderCard(card, path_, paper_, error)) {
     log_("printer: " + path_.string() + ": " + error);
-    card_.clear();
     return printer_status::kIoError;
   }
-  done_ = std::move(stream);
-  card_.clear();
   log_("card printed to " + path_.string());
   return printer_status::kReady;
 }

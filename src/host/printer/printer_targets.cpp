@@ -41,6 +41,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std::string& error) {
   const PrinterLog log = setup.log ? setup.log : stderrPrinterLog();
   const std::string& target = setup.target;
+  fixCardDates(setup.fixedDates);
   if (target.empty()) {
     return std::make_unique<CardFilesTarget>(setup.cardDir, setup.paper, log);
   }

@@ -114,10 +114,14 @@ class PipeTarget final : public PrinterTarget {
 };
 
 // A path ending in .pdf or .png: the card rendered as printed. A PDF gets every card of the run,
-// a page each; a PNG shows the last card.
+// a page each, added at each card's form feed at the same cost for every card; a PNG shows the
+// last card.
 class RenderTarget final : public PrinterTarget {
  public:
   RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log);
+  ~RenderTarget() override;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
   std::uint8_t print(std::uint8_t byte) override;
 
  private:
@@ -125,8 +129,8 @@ class RenderTarget final : public PrinterTarget {
   CardPaper paper_;
   PrinterLog log_;
   bool pdf_ = false;
+  std::unique_ptr<CardBook> book_;  // the PDF's pages so far
   PageEnds pageEnds_;
-  std::vector<std::uint8_t> done_;  // the finished cards of the run (PDF)
   std::vector<std::uint8_t> card_;  // the card being printed
 };
 
@@ -187,6 +191,9 @@ struct PrinterSetup {
   CardPaper paper = CardPaper::kSystemDefault;
   std::filesystem::path cardDir = ".";  // where the default target keeps its cards
   PrinterLog log;                       // empty: stderr
+  // Card PDFs dated by SOURCE_DATE_EPOCH or else 1 January 1970 (headless runs), so that two
+  // runs give the same bytes.
+  bool fixedDates = false;
 };
 
 // The target that --printer names. Returns nullptr with a message for a target that cannot be
