@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/printer/print_module.h"
 #include "host/printer/printer_targets.h"
 
 namespace yule {
@@ -35,8 +36,9 @@ std::vector<std::uint8_t> sampleCard() {
 }
 
 void PdfCardCost(benchmark::State& state) {
-  if (!cardRendererAvailable()) {
-    state.SkipWithError("this build has no card renderer");
+  std::string error;
+  if (printModule(error) == nullptr) {
+    state.SkipWithError(error.c_str());
     return;
   }
   const std::vector<std::uint8_t> card = sampleCard();

@@ -3,13 +3,14 @@
 # Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 
-build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev libsndfile1-dev
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev
   libcairo2-dev libcups2-dev)
 # ffmpeg for --record; a scheduler, the CUPS-PDF queue and ghostscript for printing through
 # CUPS (the test starts a cupsd of its own); the checks of the desktop entry, the man pages and
 # the Debian package.
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth ffmpeg cups printer-driver-cups-pdf
   ghostscript desktop-file-utils man-db dpkg-dev)
+test_pkgs+=(clang libclang-rt-14-dev)  # the sanitizer build is a clang build
 # The web page and its browser test (Node.js and npm come with the machine).
 web_pkgs=(emscripten chromium)
 

@@ -262,7 +262,7 @@ TEST_F(CupsPrintingTest, ACardArrivesAsOnePagePdfAtItsTrueSize) {
   printThrough(recorder);
   const fs::path direct = dir_ / "direct.pdf";
   std::string error;
-  ASSERT_TRUE(renderCard(recorder.taken, direct, CardPaper::kLetter, error)) << error;
+  ASSERT_TRUE(renderCard(recorder.taken, direct, CardPaper::kLetter, -1, error)) << error;
   const Ink want = pagesOf(direct).at(0);
   EXPECT_NEAR(ink.left, want.left, 0.04);
   EXPECT_NEAR(ink.top, want.top, 0.04);

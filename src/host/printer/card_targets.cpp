@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/printer/print_module.h"
 #include "host/printer/printer_targets.h"
 
 namespace yule {
@@ -34,11 +35,7 @@ std::filesystem::path placeIn(const std::filesystem::path& dir, const std::strin
 // --- Rendered ---
 
 RenderTarget::RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log)
-    : path_(std::move(path)),
-      paper_(paper),
-      log_(std::move(log)),
-      pdf_(hasPdfName(path_)),
-      book_(std::make_unique<CardBook>(path_, paper_)) {}
+    : path_(std::move(path)), paper_(paper), log_(std::move(log)), pdf_(hasPdfName(path_)) {}
 
 RenderTarget::~RenderTarget() {
   if (!card_.empty()) {
@@ -52,8 +49,12 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
   std::vector<std::uint8_t> card = std::move(card_);
   card_.clear();
   std::string error;
+  const PrintModule* print = printModule(error);
+  if (print != nullptr && pdf_ && !book_)
+    book_ = print->cardBook(path_, paper_, cardCreationTime());
   // A PDF grows by a page a card; a PNG shows the last card.
-  if (pdf_ ? !book_->add(card, error) : !renderCard(card, path_, paper_, error)) {
+  if (print == nullptr ||
+      (pdf_ ? !book_->add(card, error) : !print->renderCard(card, path_, paper_, -1, error))) {
     log_("printer: " + path_.string() + ": " + error);
     return printer_status::kIoError;
   }
@@ -106,9 +107,8 @@ std::uint8_t CardFilesTarget::endCard() {
     return statusForWriteError(err);
   }
   std::string error;
-  if (!cardRendererAvailable()) {
-    log_("card saved as " + prn_.string());
-  } else if (renderCard(card_, pdf, paper_, error)) {
+  const PrintModule* print = printModule(error);
+  if (print != nullptr && print->renderCard(card_, pdf, paper_, cardCreationTime(), error)) {
     log_("card saved as " + prn_.string() + " and " + pdf.string());
   } else {
     log_("card saved as " + prn_.string() + " (no PDF: " + error + ")");

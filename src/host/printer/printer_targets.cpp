@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+
+#include "host/printer/print_module.h"
 
 namespace yule {
 
@@ -21,6 +24,26 @@ std::uint8_t statusForWriteError(int err) {
     default:
       return kIoError;
   }
+}
+
+namespace {
+
+bool fixedDates = false;
+
+}  // namespace
+
+void fixCardDates(bool fixed) {
+  fixedDates = fixed;
+}
+
+long long cardCreationTime() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long long t = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && errno == 0 && t >= 0 && t <= 253402300799LL) return t;  // to 9999
+  }
+  return fixedDates ? 0 : -1;
 }
 
 namespace {
@@ -54,16 +77,16 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
     return std::make_unique<PipeTarget>(target.substr(start), log);
   }
   if (target == "cups" || target.rfind("cups:", 0) == 0) {
-    if (!cardRendererAvailable()) {
-      error = "--printer " + target + ": this build cannot render cards as PDF for CUPS";
+    const PrintModule* print = printModule(error);
+    if (print == nullptr) {
+      error = "--printer " + target + ": " + error;
       return nullptr;
     }
-    return std::make_unique<CupsTarget>(target == "cups" ? "" : target.substr(5), setup.paper, log);
+    return print->cupsTarget(target == "cups" ? "" : target.substr(5), setup.paper, log);
   }
   if (endsWith(target, ".pdf") || endsWith(target, ".png")) {
-    if (!cardRendererAvailable()) {
-      error = "--printer " + target +
-              ": this build cannot render cards as PDF or PNG; give a path for the raw stream";
+    if (printModule(error) == nullptr) {
+      error = "--printer " + target + ": " + error + "; give a path for the raw stream";
       return nullptr;
     }
     return std::make_unique<RenderTarget>(target, setup.paper, log);

@@ -11,9 +11,7 @@
 
 #include "host/printer/printer_targets.h"
 
-#if __has_include("escp.h")
-#include "escp.h"
-#endif
+#include "escp/escp.h"
 
 namespace yule {
 
@@ -30,11 +28,9 @@ std::string cupsReason() {
 
 // The media name CUPS knows the sheet of the rendered PDF by.
 const char* mediaName(CardPaper paper) {
-#if __has_include("escp.h")
   if (paper == CardPaper::kSystemDefault) {
     paper = escp::defaultPaper() == escp::Paper::kA4 ? CardPaper::kA4 : CardPaper::kLetter;
   }
-#endif
   return paper == CardPaper::kA4 ? "A4" : "Letter";
 }
 
@@ -119,7 +115,7 @@ std::uint8_t CupsTarget::submit(const std::vector<std::uint8_t>& card) {
     return printer_status::kIoError;
   }
   std::string error;
-  if (!renderCard(card, pdf, paper_, error)) {
+  if (!renderCard(card, pdf, paper_, -1, error)) {
     log_("printer: " + error);
     std::error_code ec;
     std::filesystem::remove(pdf, ec);

@@ -8,60 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#if __has_include("escp.h")
-#include "escp.h"
-#define YULE_CARD_RENDERER 1
-#endif
+#include "escp/escp.h"
 
 namespace yule {
-
-namespace {
-
-bool fixedDates = false;
-
-}  // namespace
-
-void fixCardDates(bool fixed) {
-  fixedDates = fixed;
-}
-
-long long cardCreationTime() {
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
-    char* end = nullptr;
-    errno = 0;
-    const long long t = std::strtoll(epoch, &end, 10);
-    if (*end == '\0' && errno == 0 && t >= 0 && t <= 253402300799LL) return t;  // to 9999
-  }
-  return fixedDates ? 0 : static_cast<long long>(std::time(nullptr));
-}
-
-#ifdef YULE_CARD_RENDERER
-
-bool cardRendererAvailable() {
-  return true;
-}
-
-bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
-                CardPaper paper, std::string& error) {
-  const escp::Result printed = escp::parse(stream);
-  std::string ext = path.extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (ext == ".pdf") {
-    const escp::Paper sheet = paper == CardPaper::kLetter ? escp::Paper::kLetter
-                              : paper == CardPaper::kA4   ? escp::Paper::kA4
-                                                          : escp::defaultPaper();
-    error = escp::renderPdf(printed, path.string(), sheet, cardCreationTime());
-  } else {
-    error = escp::renderPng(printed, path.string());
-  }
-  return error.empty();
-}
 
 namespace {
 
@@ -128,9 +80,28 @@ std::string pdfDate(long long t) {
   return text;
 }
 
+// The card book of card_render.h.
+class PdfCardBook final : public CardBook {
+ public:
+  PdfCardBook(std::filesystem::path path, CardPaper paper, long long created)
+      : path_(std::move(path)),
+        paper_(paper),
+        created_(created < 0 ? std::time(nullptr) : created) {}
+  bool add(const std::vector<std::uint8_t>& card, std::string& error) override;
+
+ private:
+  std::filesystem::path path_;
+  CardPaper paper_;
+  long long created_;
+  std::vector<int> pages_;  // the page objects' numbers
+  int objects_ = 0;         // the highest object number so far
+  long long size_ = 0;      // the file's size after the last card
+  long long lastXref_ = 0;  // where the last cross-reference section starts
+};
+
 }  // namespace
 
-bool CardBook::add(const std::vector<std::uint8_t>& card, std::string& error) {
+bool PdfCardBook::add(const std::vector<std::uint8_t>& card, std::string& error) {
   const auto failure = [&](int err) {
     error = "cannot write " + path_.string() + ": " + std::strerror(err);
     return false;
@@ -150,7 +121,7 @@ bool CardBook::add(const std::vector<std::uint8_t>& card, std::string& error) {
   if (first) {
     out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    object(3, "<< /Producer (Yulecard) /CreationDate (" + pdfDate(cardCreationTime()) + ") >>");
+    object(3, "<< /Producer (Yulecard) /CreationDate (" + pdfDate(created_) + ") >>");
     objects = 3;
   }
   const escp::Result printed = escp::parse(card);
@@ -243,23 +214,24 @@ bool CardBook::add(const std::vector<std::uint8_t>& card, std::string& error) {
   return true;
 }
 
-#else
-
-bool cardRendererAvailable() {
-  return false;
+bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
+                CardPaper paper, long long created, std::string& error) {
+  const escp::Result printed = escp::parse(stream);
+  std::string ext = path.extension().string();
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (ext == ".pdf") {
+    error = escp::renderPdf(printed, path.string(), sheetOf(paper), created);
+  } else {
+    error = escp::renderPng(printed, path.string());
+  }
+  return error.empty();
 }
 
-bool renderCard(const std::vector<std::uint8_t>&, const std::filesystem::path&, CardPaper,
-                std::string& error) {
-  error = "this build has no card renderer";
-  return false;
+std::unique_ptr<CardBook> makeCardBook(const std::filesystem::path& path, CardPaper paper,
+                                       long long created) {
+  return std::make_unique<PdfCardBook>(path, paper, created);
 }
-
-bool CardBook::add(const std::vector<std::uint8_t>&, std::string& error) {
-  error = "this build has no card renderer";
-  return false;
-}
-
-#endif
 
 }  // namespace yule
