@@ -118,6 +118,38 @@ TEST(SynthesizerTest, EverySinkHearsTheSameSamplesAndTheHostTheEntries) {
   EXPECT_GT(peak(host.kept, 0, static_cast<std::int64_t>(host.kept.size())), 0.2f);
 }
 
+// A sink that starts listening mid-run hears from then on what it would have heard all along;
+// one that stops hears no more.
+TEST(SynthesizerTest, ASinkAddedLaterHearsTheToneSoundingThen) {
+  struct Keeper final : Host, SampleSink {
+    void present(const ScreenBuffer&, const Palette&) override {}
+    void sound(const SoundSpan&) override {}
+    void pumpInput(Keyboard&) override {}
+    void pace(VTime) override {}
+    void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
+    std::vector<float> kept;
+  } all, late;
+  Speaker a, b;
+  for (Speaker* sp : {&a, &b}) {
+    sp->append(523, 40, 0);
+    sp->append(784, 40, 0);
+  }
+  Synthesizer whole(all), part(all);
+  whole.listen(&all);
+  const VTime half = 50 * kUnit, end = 90 * kUnit;
+  whole.sound(a.takeSpan(half));
+  part.sound(b.takeSpan(half));  // heard by nobody
+  part.listen(&late);
+  whole.sound(a.takeSpan(end));
+  part.sound(b.takeSpan(end));
+  ASSERT_EQ(all.kept.size(), static_cast<std::size_t>(sampleAt(end)));
+  const std::vector<float> tail(all.kept.begin() + sampleAt(half), all.kept.end());
+  EXPECT_EQ(late.kept, tail);
+  part.stopListening(&late);
+  part.sound(b.takeSpan(end + kUnit));
+  EXPECT_EQ(late.kept.size(), tail.size());
+}
+
 // The tabled wave against the sum of its sines, worked out here the long way: odd harmonics at
 // 1/k, full strength to 16 kHz, rolled off by a raised cosine to nothing at 21 kHz, at most 512.
 // From the lowest pitch the music can play to the highest, at any phase of the samples.

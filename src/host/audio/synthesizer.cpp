@@ -43,7 +43,7 @@ double fadeGain(double x) {
 
 }  // namespace
 
-void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
+void ToneRenderer::take(const SoundSpan& span) {
   if (span.cutOff != kNoCutOff) {
     const VTime at = span.cutOff;
     while (!entries_.empty() && entries_.back().start >= at)
@@ -51,6 +51,22 @@ void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
     if (!entries_.empty() && entries_.back().end > at) entries_.back().end = at;
   }
   entries_.insert(entries_.end(), span.entries, span.entries + span.count);
+}
+
+void ToneRenderer::forgetHeard() {
+  while (!entries_.empty() && sampleAt(entries_.front().end) <= renderedSamples_) {
+    entries_.pop_front();
+  }
+}
+
+void ToneRenderer::skip(const SoundSpan& span) {
+  take(span);
+  renderedSamples_ = std::max(renderedSamples_, sampleAt(span.upTo));
+  forgetHeard();
+}
+
+void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
+  take(span);
   const std::int64_t end = sampleAt(span.upTo);
   if (end <= renderedSamples_) return;
   const std::size_t base = out.size();
@@ -64,13 +80,17 @@ void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
                     &out[base + static_cast<std::size_t>(s0 - renderedSamples_)]);
   }
   renderedSamples_ = end;
-  while (!entries_.empty() && sampleAt(entries_.front().end) <= renderedSamples_) {
-    entries_.pop_front();
-  }
+  forgetHeard();
+}
+
+void Synthesizer::stopListening(SampleSink* sink) {
+  sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
 }
 
 void Synthesizer::sound(const SoundSpan& span) {
-  if (!sinks_.empty()) {
+  if (sinks_.empty()) {
+    renderer_.skip(span);  // kept up with, so that a sink added later hears the right tones
+  } else {
     buffer_.clear();
     renderer_.render(span, buffer_);
     if (!buffer_.empty()) {

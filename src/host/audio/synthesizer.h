@@ -32,11 +32,16 @@ class ToneRenderer {
   // Appends the samples from the end of the last span up to `span.upTo`. The entries heard in
   // full by then are forgotten.
   void render(const SoundSpan& span, std::vector<float>& out);
+  // Takes the span as render() does but makes no samples: a later render() goes on from its end
+  // as if it had been rendered.
+  void skip(const SoundSpan& span);
 
   // The entries not yet rendered in full, oldest first.
   const std::deque<SpeakerEntry>& entries() const { return entries_; }
 
  private:
+  void take(const SoundSpan& span);
+  void forgetHeard();
   const ToneTable& table(int hz);
 
   std::deque<SpeakerEntry> entries_;
@@ -66,6 +71,8 @@ class Synthesizer final : public Host {
 
   // Adds a sink (not owned); it hears the sound from the next span on.
   void listen(SampleSink* sink) { sinks_.push_back(sink); }
+  // Removes a sink; with none left, no samples are made.
+  void stopListening(SampleSink* sink);
   bool listened() const { return !sinks_.empty(); }
 
   void present(const ScreenBuffer& screen, const Palette& palette) override {
