@@ -8,10 +8,13 @@ build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev libsndfile1
 # ffmpeg for --record; a scheduler, the CUPS-PDF queue and ghostscript for printing through
 # CUPS (the test starts a cupsd of its own); the checks of the desktop entry, the man pages and
 # the Debian package.
-test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth ffmpeg cups printer-driver-cups-pdf
-  ghostscript desktop-file-utils man-db dpkg-dev)
-# The web page and its browser test (Node.js and npm come with the machine).
-web_pkgs=(emscripten chromium)
+# clang with its sanitizer runtime for the sanitizer build; clang-format for the format check;
+# file, lintian and appstream for the Debian package and the desktop metadata.
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg cups
+  printer-driver-cups-pdf ghostscript desktop-file-utils man-db dpkg-dev file lintian appstream
+  clang libclang-rt-dev clang-format)
+# The web page and its browser test (Debian's Node.js runs the pinned driver).
+web_pkgs=(emscripten chromium nodejs npm)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
