@@ -22,8 +22,19 @@ case "${1:-build}" in
   web) pkgs=("${web_pkgs[@]}") ;;
 esac
 
+# Node.js and npm may come from elsewhere than Debian (a newer Node.js brings its own npm): a
+# command that is there counts as its package.
+command_of() {
+  case "$1" in
+    nodejs) echo node ;;
+    npm) echo npm ;;
+  esac
+}
+
 missing=()
 for p in "${pkgs[@]}"; do
+  cmd=$(command_of "$p")
+  if [ -n "$cmd" ] && command -v "$cmd" >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
