@@ -57,6 +57,14 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
                  "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
                  "Default: card-N.prn and card-N.pdf in the current directory");
+  auto* cardDirOpt = app.add_option("--card-dir", options.cardDir,
+                                    "Keep the default card-N.prn and card-N.pdf in DIR instead "
+                                    "(made at the first card)");
+  auto* documentsOpt = app.add_flag("--cards-in-documents", options.cardsInDocuments,
+                                    "Keep them in the Yulecard folder of the documents folder "
+                                    "(xdg-user-dir DOCUMENTS, else ~/Documents)");
+  cardDirOpt->excludes(documentsOpt);
+  app.get_option("--printer")->excludes(cardDirOpt)->excludes(documentsOpt);
   app.add_option("--paper", options.paper,
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
                  "else letter)")

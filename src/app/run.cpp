@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
+#include "host/common/user_dirs.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
@@ -70,6 +72,16 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   // once.
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
+  if (options.cardsInDocuments) {
+    const fs::path documents = documentsDir([](const char* name) { return std::getenv(name); });
+    if (documents.empty()) {
+      std::fprintf(stderr, "yulecard: --cards-in-documents: HOME is not set\n");
+      return 1;
+    }
+    printerSetup.cardDir = documents / "Yulecard";
+  } else if (!options.cardDir.empty()) {
+    printerSetup.cardDir = options.cardDir;
+  }
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
   std::string printerError;
