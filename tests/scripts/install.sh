@@ -67,6 +67,11 @@ for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libsndfile1 libcups2; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "ffmpeg is not recommended"
+# The changelog, made from CHANGELOG.md, is a Debian changelog whose latest entry is this version.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/yulecard/changelog.gz | gunzip \
+  >"$dir/changelog"
+[ "$(dpkg-parsechangelog -l "$dir/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the changelog's latest entry is not the package's version (CHANGELOG.md)"
 # lintian's errors fail the test; its warnings are shown.
 lintian --no-tag-display-limit "$deb" >"$dir/lintian" 2>&1 || true
 if grep -q "^E:" "$dir/lintian"; then fail "lintian: $(cat "$dir/lintian")"; fi
