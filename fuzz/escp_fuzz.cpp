@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "escp.h"
+#include "escp/escp.h"
+#include "quiet_stderr.h"
 
 namespace escp = yule::escp;
 

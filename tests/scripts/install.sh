@@ -18,7 +18,9 @@ mkdir "$dir/empty"
 # The show from an installed program, run where there are no pictures.
 runs_like_the_build() {
   rm -f "$dir/got.png"
-  (cd "$dir/empty" && "$1" --headless --keys E --screenshot "$dir/got.png") ||
+  # A PDF target loads the print module, from beside the installed program.
+  (cd "$dir/empty" && "$1" --headless --keys E --printer "$dir/card.pdf" \
+    --screenshot "$dir/got.png") ||
     fail "$1 did not run"
   cmp -s "$dir/want.png" "$dir/got.png" || fail "$1 did not show the installed pictures"
 }
@@ -29,7 +31,7 @@ check_tree() {
   for f in games/yulecard bin/qpc bin/escp2pdf share/applications/yulecard.desktop \
     share/metainfo/org.yulecard.Yulecard.metainfo.xml share/doc/yulecard/copyright \
     share/doc/yulecard/changelog.gz share/man/man6/yulecard.6.gz share/man/man1/qpc.1.gz \
-    share/man/man1/escp2pdf.1.gz; do
+    share/man/man1/escp2pdf.1.gz lib/yulecard/modules/window.so lib/yulecard/modules/print.so; do
     [ -f "$root/$f" ] || fail "missing: $root/$f"
   done
   for n in 1 2 3 4 5 6 7; do
@@ -63,7 +65,7 @@ runs_like_the_build "$dir/prefix/games/yulecard"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir/pkg" >/dev/null
 deb=$(ls "$dir"/pkg/yulecard_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libsndfile1 libcups2; do
+for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libcups2; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "ffmpeg is not recommended"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -83,15 +83,13 @@ bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer
   m.speaker().setListener(&host);
   m.printer().attach(&printer);
   m.attach(&host);
+  // The same run as the native program's; the restart button ends it from outside.
   bool restart = false;
   try {
-    runProgram();
-  } catch (const ProgramEnd&) {
+    runToEnd();
   } catch (const RestartRequested&) {
     restart = true;
   }
-  // Music still queued when the program ends is cut off.
-  m.speaker().cutOff(m.now());
   m.attach(nullptr);
   m.printer().attach(nullptr);
   m.speaker().setListener(nullptr);
