@@ -180,6 +180,15 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
                  "Default: card-N.prn and card-N.pdf in the current directory")
       ->type_name("TARGET");
+  auto* cardDirOpt = app.add_option("--card-dir", options.cardDir,
+                                    "Keep the default card-N.prn and card-N.pdf in DIR instead "
+                                    "(made at the first card)")
+                         ->type_name("DIR");
+  auto* documentsOpt = app.add_flag("--cards-in-documents", options.cardsInDocuments,
+                                    "Keep them in the Yulecard folder of the documents folder "
+                                    "(xdg-user-dir DOCUMENTS, else ~/Documents)");
+  cardDirOpt->excludes(documentsOpt);
+  app.get_option("--printer")->excludes(cardDirOpt)->excludes(documentsOpt);
   app.add_option("--paper", options.paper,
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
                  "else letter)")

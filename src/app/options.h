@@ -22,6 +22,10 @@ struct Options {
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;
+  // Where the default target keeps its cards instead of the current directory (--card-dir), or
+  // the Yulecard folder in the user's documents folder (--cards-in-documents).
+  std::filesystem::path cardDir;
+  bool cardsInDocuments = false;
   std::string paper;               // "letter", "a4", or "" for the system's paper setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
   std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "host/common/output_file.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
+#include "host/common/user_dirs.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
@@ -139,6 +141,16 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   // once.
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
+  if (options.cardsInDocuments) {
+    const fs::path documents = documentsDir([](const char* name) { return std::getenv(name); });
+    if (documents.empty()) {
+      std::fprintf(stderr, "yulecard: --cards-in-documents: HOME is not set\n");
+      return 1;
+    }
+    printerSetup.cardDir = documents / "Yulecard";
+  } else if (!options.cardDir.empty()) {
+    printerSetup.cardDir = options.cardDir;
+  }
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
   printerSetup.fixedDates = options.headless;
