@@ -31,6 +31,12 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
       "--keys", keys,
       "Scripted key presses: characters, {Enter} {Esc} {Space} {Backspace} {Tab} {Up} {Down} "
       "{Left} {Right} {F1}..{F10}");
+  std::string card;
+  auto* cardOpt = app.add_option(
+      "--card", card,
+      "After the opening and the show, make the card from FROM to TO in the card maker "
+      "(FROM/TO, split at the first '/'); headless, the run ends on the printed card");
+  cardOpt->type_name("FROM/TO")->excludes(keysOpt);
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG");
   app.add_option("--scene-shots", options.sceneShots,
@@ -102,6 +108,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     }
     options.keys = keys;
   }
+  if (*cardOpt) options.card = card;
   return ParseOutcome::kRun;
 }
 

@@ -9,6 +9,7 @@
 #include "app/contact_sheet.h"
 #include "app/options.h"
 #include "app/scene_shots.h"
+#include "card/card_link.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
@@ -16,6 +17,7 @@
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
@@ -43,6 +45,22 @@ fs::path defaultPicturesDir(const char* argv0) {
   if (fs::exists(installed / "ZEVA1.QPC", ec)) return installed;
   return {};
 }
+
+// Hands the stream on, and ends the run once the first card has been printed whole: a headless
+// --card run ends on the card, still on the screen.
+class EndAfterCard final : public PrinterTarget {
+ public:
+  explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
+  std::uint8_t print(std::uint8_t byte) override {
+    const std::uint8_t status = next_.print(byte);
+    if (pageEnds_.feed(byte)) throw ProgramEnd{0, ""};
+    return status;
+  }
+
+ private:
+  PrinterTarget& next_;
+  PageEnds pageEnds_;
+};
 
 }  // namespace
 
@@ -104,9 +122,16 @@ int runMain(int argc, const char* const* argv) {
     }
   }
   std::vector<Keyboard::Key> scriptKeys;
-  if (options.keys || options.headless) {
+  if (options.card) {
+    const CardLink card = cardFromText(*options.card);
+    for (const std::string& notice : card.notices)
+      std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
+    for (char c : card.keys)
+      scriptKeys.push_back(Keyboard::Key(1, c));
+  }
+  if (options.card || options.keys || options.headless) {
     std::string error;
-    Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
+    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
     // Headless, a read after the script ends the run; with a window the real keyboard takes over.
     // A contact sheet types the keys itself (below).
     if (options.contactSheet.empty())
@@ -150,7 +175,10 @@ int runMain(int argc, const char* const* argv) {
     m.attach(sheet.get());
     setShowObserver(sheet.get());
   }
-  m.printer().attach(printer.get());
+  std::unique_ptr<EndAfterCard> endAfterCard;
+  if (options.card && options.headless) endAfterCard = std::make_unique<EndAfterCard>(*printer);
+  m.printer().attach(endAfterCard ? static_cast<PrinterTarget*>(endAfterCard.get())
+                                  : printer.get());
 
   int exitCode = 0;
   try {

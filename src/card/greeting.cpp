@@ -13,7 +13,6 @@ namespace yule {
 
 namespace {
 
-constexpr int kNameLength = 10;
 constexpr std::int16_t kCursor = 95;  // "_"
 
 using card::pause;
