@@ -46,7 +46,8 @@ fs::path defaultPicturesDir(const char* argv0) {
   return {};
 }
 
-// Hands the stream on, and ends the run once the first card has been printed whole: a headless
+// FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has been
+// printed whole: a headless
 // --card run ends on the card, still on the screen.
 class EndAfterCard final : public PrinterTarget {
  public:

@@ -40,6 +40,7 @@ std::string kept(const char* which, const std::string& name, std::vector<std::st
   return chars;
 }
 
+// FIDELITY.md: "A card to send" (only what the card maker keeps is scripted).
 CardLink card(std::string from, std::string to) {
   CardLink c;
   c.from = std::move(from);

@@ -8,6 +8,7 @@
 #include "flow/globals.h"
 #include "flow/pacing.h"
 #include "platform/machine.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -96,10 +97,12 @@ void enterNames() {
     g.editMode = kFalse;
     return;
   }
+  const std::string from = g.editText;
   g.editRow = 24;
   g.editCol = 29;
   editLine();
   g.editMode = kFalse;
+  if (ShowObserver* o = showObserver()) o->cardNames(from, g.editText);
   printCard();
 }
 

@@ -9,6 +9,7 @@
 #include "gfx/picture.h"
 #include "gfx/snow.h"
 #include "platform/machine.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -44,6 +45,7 @@ void runMenu() {
   readPositionTable(kMenuPositions, 12);
   for (;;) {
     drawMenuScreen();
+    if (ShowObserver* o = showObserver()) o->menuShown();
     for (;;) {
       m.flushKeys();  // keys typed during the show are thrown away
       g.keyText = std::string(1, m.waitKey());

@@ -99,6 +99,7 @@ std::string PcText::notice() const {
   return out;
 }
 
+// FIDELITY.md: "Letters beyond ASCII".
 PcText toPcText(std::string_view utf8) {
   PcText out;
   for (std::size_t i = 0; i < utf8.size();) {

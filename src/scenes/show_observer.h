@@ -1,7 +1,10 @@
 #pragma once
 // Whoever watches the show from outside it (the scene shots, the whole-run tests, the pacing
-// benchmark) is told when each scene starts, when its script has done its drawing and when its
-// performance returns. Watching changes nothing in the show: no time is charged for it.
+// benchmark, the page) is told when each scene starts, when its script has done its drawing and
+// when its performance returns, when the menu waits for its choice and what names a card is
+// printed with. Watching changes nothing in the show: no time is charged for it.
+#include <string>
+
 namespace yule {
 
 class ShowObserver {
@@ -14,6 +17,10 @@ class ShowObserver {
   virtual void scriptDone() {}
   // The scene's performance has returned.
   virtual void sceneFinished(const char* /*name*/) {}
+  // The menu's screen is drawn and the menu waits for its choice.
+  virtual void menuShown() {}
+  // The card maker is about to print the card with these two names.
+  virtual void cardNames(const std::string& /*from*/, const std::string& /*to*/) {}
 };
 
 // Installs the observer (nullptr for none); the caller keeps it alive while it is installed.
