@@ -30,7 +30,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   auto* keysOpt = app.add_option(
       "--keys", keys,
       "Scripted key presses: characters, {Enter} {Esc} {Space} {Backspace} {Tab} {Up} {Down} "
-      "{Left} {Right} {F1}..{F10}");
+      "{Left} {Right} {Home} {End} {PageUp} {PageDown} {Insert} {Delete} {F1}..{F10}");
   std::string card;
   auto* cardOpt = app.add_option(
       "--card", card,

@@ -11,7 +11,6 @@
 #include "app/scene_shots.h"
 #include "card/card_link.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
 #include "host/common/video_recorder.h"
@@ -19,9 +18,10 @@
 #include "host/headless/headless_host.h"
 #include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/window_module.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -46,9 +46,8 @@ fs::path defaultPicturesDir(const char* argv0) {
   return {};
 }
 
-// FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has been
-// printed whole: a headless
-// --card run ends on the card, still on the screen.
+// FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has
+// been printed whole: a headless --card run ends on the card, still on the screen.
 class EndAfterCard final : public PrinterTarget {
  public:
   explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
@@ -62,6 +61,185 @@ class EndAfterCard final : public PrinterTarget {
   PrinterTarget& next_;
   PageEnds pageEnds_;
 };
+
+// What a run is made of, built from the options: where printed cards go, and the host chain
+// that the machine is attached to (the host, then the sound file, the video and the contact
+// sheet in front of it), with the writers that take the run's screens.
+struct RunChain {
+  std::unique_ptr<PrinterTarget> printer;
+  std::unique_ptr<Host> host;
+  WavWriter sound;
+  std::unique_ptr<RecordingHost> recorder;
+  std::unique_ptr<VideoRecorder> video;
+  std::unique_ptr<SceneShots> sceneShots;
+  std::unique_ptr<ContactSheet> sheet;
+  std::unique_ptr<EndAfterCard> endAfterCard;
+};
+
+// Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
+// exit code once the error has been told.
+int buildChain(const Options& options, const char* argv0, RunChain& chain) {
+  MachineConfig config;
+  config.speed = options.speed;
+  config.picturesDir = options.pictures.empty() ? defaultPicturesDir(argv0) : options.pictures;
+  resetProgram(config);
+  Machine& m = pc();
+
+  // Where printed cards go: settled before any window opens, so that a bad target is told at
+  // once.
+  PrinterSetup printerSetup;
+  printerSetup.target = options.printer;
+  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
+  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  std::string printerError;
+  chain.printer = makePrinterTarget(printerSetup, printerError);
+  if (!chain.printer) {
+    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    return 2;
+  }
+
+  // A recording that cannot be made is told before anything starts.
+  if (!options.record.empty()) {
+    std::string error;
+    if (!VideoRecorder::check(options.record, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  if (options.headless) {
+    chain.host = std::make_unique<HeadlessHost>();
+  } else {
+    SdlHostOptions sdlOptions;
+    sdlOptions.fullscreen = options.fullscreen;
+    sdlOptions.scale = options.scale;
+    sdlOptions.mute = options.mute;
+    std::string error;
+    if (const WindowModule* window = windowModule(error))
+      chain.host = window->open(sdlOptions, error);
+    if (!chain.host) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::vector<Key> scriptKeys;
+  if (options.card) {
+    const CardLink card = cardFromText(*options.card);
+    for (const std::string& notice : card.notices)
+      std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
+    for (char c : card.keys)
+      scriptKeys.push_back(Key::typing(c));
+  }
+  if (options.card || options.keys || options.headless) {
+    std::string error;
+    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
+    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
+    // A contact sheet types the keys itself (below).
+    if (options.contactSheet.empty())
+      m.keyboard().setScript(std::move(scriptKeys), options.headless);
+  }
+  // The sound file takes every sample the host is handed, headless or with a window.
+  Host* attached = chain.host.get();
+  if (!options.audioOut.empty()) {
+    std::string error;
+    if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    chain.recorder = std::make_unique<RecordingHost>(*chain.host, chain.sound);
+    attached = chain.recorder.get();
+  }
+  // The video takes what the screen shows and the same sound.
+  if (!options.record.empty()) {
+    std::string error;
+    chain.video = VideoRecorder::start(options.record, *attached, error);
+    if (!chain.video) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    chain.video->showProgress(true);
+    attached = chain.video.get();
+  }
+  m.attach(attached);
+  if (!options.sceneShots.empty()) {
+    chain.sceneShots = std::make_unique<SceneShots>(options.sceneShots);
+    setShowObserver(chain.sceneShots.get());
+  }
+  if (!options.contactSheet.empty()) {
+    chain.sheet = std::make_unique<ContactSheet>(*attached, chain.sceneShots.get());
+    chain.sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
+    m.attach(chain.sheet.get());
+    setShowObserver(chain.sheet.get());
+  }
+  if (options.card && options.headless)
+    chain.endAfterCard = std::make_unique<EndAfterCard>(*chain.printer);
+  m.printer().attach(chain.endAfterCard ? static_cast<PrinterTarget*>(chain.endAfterCard.get())
+                                        : chain.printer.get());
+  return 0;
+}
+
+// The run itself, on the machine as the chain attached it. Returns the program's exit code.
+int runAttached() {
+  int exitCode = 0;
+  try {
+    const ProgramEnd end = runToEnd();
+    exitCode = end.exitCode;
+    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
+    exitCode = 1;
+  }
+  // What sounded up to the end is handed over.
+  Machine& m = pc();
+  try {
+    m.sync();
+  } catch (const ProgramEnd&) {
+  }
+  return exitCode;
+}
+
+// Detaches the chain and finishes every writer: the video, the contact sheet, the scene shots,
+// the sound file and the screenshot. Returns the exit code, given the one the run ended with.
+int finishChain(const Options& options, RunChain& chain, int exitCode) {
+  Machine& m = pc();
+  m.attach(nullptr);
+  m.printer().attach(nullptr);
+  if (chain.video) {
+    std::string error;
+    if (!chain.video->finish(m.now(), error) && !error.empty()) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+    }
+    if (chain.video->failed() && exitCode == 0) exitCode = 1;
+  }
+  setShowObserver(nullptr);
+  if (chain.sheet) {
+    std::string error;
+    if (!chain.sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
+      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+  if (chain.sceneShots && !chain.sceneShots->error().empty()) {
+    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", chain.sceneShots->error().c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
+  if (chain.sound.isOpen()) {
+    std::string error;
+    if (!chain.sound.close(error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+  return exitCode;
+}
 
 }  // namespace
 
@@ -78,162 +256,10 @@ int runMain(int argc, const char* const* argv) {
     case ParseOutcome::kRun:
       break;
   }
-
-  MachineConfig config;
-  config.speed = options.speed;
-  config.picturesDir = options.pictures.empty() ? defaultPicturesDir(argv[0]) : options.pictures;
-  resetProgram(config);
-  Machine& m = pc();
-
-  // Where printed cards go: settled before any window opens, so that a bad target is told at
-  // once.
-  PrinterSetup printerSetup;
-  printerSetup.target = options.printer;
-  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
-  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
-  std::string printerError;
-  const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
-  if (!printer) {
-    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
-    return 2;
-  }
-
-  // A recording that cannot be made is told before anything starts.
-  if (!options.record.empty()) {
-    std::string error;
-    if (!VideoRecorder::check(options.record, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-  }
-
-  std::unique_ptr<Host> host;
-  if (options.headless) {
-    host = std::make_unique<HeadlessHost>();
-  } else {
-    SdlHostOptions sdlOptions;
-    sdlOptions.fullscreen = options.fullscreen;
-    sdlOptions.scale = options.scale;
-    sdlOptions.mute = options.mute;
-    std::string error;
-    host = SdlHost::open(sdlOptions, error);
-    if (!host) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  std::vector<Keyboard::Key> scriptKeys;
-  if (options.card) {
-    const CardLink card = cardFromText(*options.card);
-    for (const std::string& notice : card.notices)
-      std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
-    for (char c : card.keys)
-      scriptKeys.push_back(Keyboard::Key(1, c));
-  }
-  if (options.card || options.keys || options.headless) {
-    std::string error;
-    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
-    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
-    // A contact sheet types the keys itself (below).
-    if (options.contactSheet.empty())
-      m.keyboard().setScript(std::move(scriptKeys), options.headless);
-  }
-  // The sound file takes every sample the host is handed, headless or with a window.
-  WavWriter sound;
-  std::unique_ptr<RecordingHost> recorder;
-  Host* attached = host.get();
-  if (!options.audioOut.empty()) {
-    std::string error;
-    if (!sound.open(options.audioOut, kAudioRate, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-    recorder = std::make_unique<RecordingHost>(*host, sound);
-    attached = recorder.get();
-  }
-  // The video takes what the screen shows and the same sound.
-  std::unique_ptr<VideoRecorder> video;
-  if (!options.record.empty()) {
-    std::string error;
-    video = VideoRecorder::start(options.record, *attached, error);
-    if (!video) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-    video->showProgress(true);
-    attached = video.get();
-  }
-  m.attach(attached);
-  std::unique_ptr<SceneShots> sceneShots;
-  if (!options.sceneShots.empty()) {
-    sceneShots = std::make_unique<SceneShots>(options.sceneShots);
-    setShowObserver(sceneShots.get());
-  }
-  std::unique_ptr<ContactSheet> sheet;
-  if (!options.contactSheet.empty()) {
-    sheet = std::make_unique<ContactSheet>(*attached, sceneShots.get());
-    sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
-    m.attach(sheet.get());
-    setShowObserver(sheet.get());
-  }
-  std::unique_ptr<EndAfterCard> endAfterCard;
-  if (options.card && options.headless) endAfterCard = std::make_unique<EndAfterCard>(*printer);
-  m.printer().attach(endAfterCard ? static_cast<PrinterTarget*>(endAfterCard.get())
-                                  : printer.get());
-
-  int exitCode = 0;
-  try {
-    runProgram();
-  } catch (const ProgramEnd& end) {
-    exitCode = end.exitCode;
-    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
-    exitCode = 1;
-  }
-  // Music still queued when the program ends is cut off; what sounded up to now is handed over.
-  m.speaker().cutOff(m.now());
-  try {
-    m.sync();
-  } catch (const ProgramEnd&) {
-  }
-  m.attach(nullptr);
-  m.printer().attach(nullptr);
-  if (video) {
-    std::string error;
-    if (!video->finish(m.now(), error) && !error.empty()) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-    }
-    if (video->failed() && exitCode == 0) exitCode = 1;
-  }
-  setShowObserver(nullptr);
-  if (sheet) {
-    std::string error;
-    if (!sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
-      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-  if (sceneShots && !sceneShots->error().empty()) {
-    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
-    if (exitCode == 0) exitCode = 1;
-  }
-  if (sound.isOpen()) {
-    std::string error;
-    if (!sound.close(error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-
-  if (!options.screenshot.empty()) {
-    std::string error;
-    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-  return exitCode;
+  RunChain chain;
+  if (const int failed = buildChain(options, argv[0], chain)) return failed;
+  const int exitCode = runAttached();
+  return finishChain(options, chain, exitCode);
 }
 
 }  // namespace yule

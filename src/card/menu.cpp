@@ -1,38 +1,22 @@
 #include "card/menu.h"
 
-#include "anim/effects.h"
 #include "anim/placement.h"
 #include "card/greeting.h"
-#include "card/steps.h"
 #include "flow/globals.h"
-#include "flow/pacing.h"
 #include "gfx/picture.h"
-#include "gfx/snow.h"
 #include "platform/machine.h"
+#include "scenes/scene_data.h"
+#include "scenes/script.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
 
 namespace {
 
-// Where the pieces of picture 7 go: the menu's, the card maker's and the card's.
-constexpr Position kMenuPositions[12] = {
-    {24, 48},   {20, 161}, {0, 1},    {12, 11}, {56, 16}, {28, 101},
-    {168, 100}, {0, 0},    {308, 11}, {0, 189}, {0, 11},  {180, 111},
-};
-
-using card::pause;
-using card::place;
-
 void drawMenuScreen() {
-  g.spriteNo = 4;
-  g.revealCol = 40;
-  g.revealRow = 100;
-  g.effectSteps = 100;
-  g.revealSnow = kFalse;
-  revealSprite();
-  pc().fillRect(12, 185, 307, 186, 0);
-  g.skipBytes = g.skipRows = g.drawBytes = g.drawRows = 0;
+  reveal(4, 100, 40, 100, false);
+  clearRect(12, 185, 307, 186);
+  clearPutParameters();
   place(5);
 }
 
@@ -42,7 +26,7 @@ void runMenu() {
   Machine& m = pc();
   g.pictureName = "ZEVA7.QPC";
   loadPicture(g.menuLoadStatus);  // from 0, whatever the last load left in it
-  readPositionTable(kMenuPositions, 12);
+  readPositionTable(kMenuPositions.data(), kMenuPositions.size());
   for (;;) {
     drawMenuScreen();
     if (ShowObserver* o = showObserver()) o->menuShown();
@@ -70,10 +54,10 @@ void choiceOneScene() {
   g.snowTop = 101;
   g.snowRight = 132;
   g.snowBottom = 182;
-  card::placeRowByRow(6);
-  SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
+  placeRowByRow(6);
+  setSnowWindow();
   for (int i = 0; i < 50; ++i) {
-    SNOWFALL(g.snowStep);
+    snowFrame();
     pause(5000);
   }
 }

@@ -26,8 +26,6 @@ struct Globals {
   // Variables that hold constants, for arguments passed by reference.
   std::int16_t snowStep = 0;
   std::int16_t loadStatus = 0;
-  std::int16_t falseValue = 0;
-  std::int16_t trueValue = 0;
   std::int16_t edgeTopRows = 0;
   std::int16_t edgeSideBytes = 0;
 
@@ -112,7 +110,8 @@ struct Globals {
 extern Globals g;
 
 // A fresh program: every global and every subsystem's own state back to power-on, and the
-// machine reset with `config`. Tests start from here.
+// machine reset with `config`. Tests start from here. It lives in program/, above the subsystems
+// it resets.
 struct MachineConfig;
 void resetProgram(const MachineConfig& config);
 

@@ -1,7 +1,5 @@
 #include "scenes/script.h"
 
-#include <utility>
-
 #include "anim/effects.h"
 #include "anim/placement.h"
 #include "anim/sprite_lookup.h"
@@ -19,20 +17,11 @@ namespace {
 
 ShowObserver* observer = nullptr;
 
-ScriptWatcher& watcher() {
-  static ScriptWatcher w;
-  return w;
-}
-
 void tell(ScriptCall call, std::array<int, 7> args, const std::string& text = {}) {
-  if (watcher()) watcher()(ScriptEvent{call, args, text});
+  if (observer) observer->scriptStep(ScriptEvent{call, args, text});
 }
 
 }  // namespace
-
-void watchScript(ScriptWatcher w) {
-  watcher() = std::move(w);
-}
 
 void setShowObserver(ShowObserver* o) {
   observer = o;
@@ -57,6 +46,18 @@ void placeNow() {
   placeSprite();
 }
 
+void placeRowByRow(int sprite) {
+  const std::int16_t top = g.snowTop;
+  const std::int16_t last = g.snowBottom;
+  for (std::int16_t r = top; r <= last; ++r) {
+    g.skipRows = static_cast<std::int16_t>(r - top);
+    g.drawRows = 1;
+    g.spriteRow[sprite] = r;
+    place(sprite);
+    pause(250);
+  }
+}
+
 void pause(int count) {
   g.pauseCount = static_cast<std::int16_t>(count);
   tell(ScriptCall::pause, {g.pauseCount});
@@ -76,13 +77,6 @@ void snowFrame() {
 void setSnowWindow() {
   tell(ScriptCall::snowWindow, {g.snowLeft, g.snowTop, g.snowRight, g.snowBottom});
   SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
-}
-
-void clearPutParameters() {
-  g.skipBytes = 0;
-  g.skipRows = 0;
-  g.drawBytes = 0;
-  g.drawRows = 0;
 }
 
 void reveal(int sprite, int steps, int col, int row, bool snow) {

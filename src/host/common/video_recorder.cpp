@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/program_end.h"
+#include "platform/screen.h"
 
 namespace yule {
 
@@ -38,8 +39,11 @@ std::string clockText(VTime t) {
 bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::string& error) {
   const fs::path dir = path.parent_path();
   for (int n = 0; n < 100; ++n) {
-    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) +
-                             (n ? "-" + std::to_string(n) : "") + "." + tag;
+    // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
+    std::string name = ".";
+    name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
+    if (n) name.append("-").append(std::to_string(n));
+    name.append(".").append(tag);
     temp = dir.empty() ? fs::path(name) : dir / name;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -243,11 +247,11 @@ void VideoRecorder::sendFrame(std::int64_t point, const Picture& picture) {
   const std::size_t indices = static_cast<std::size_t>(width) * kScreenHeight * scale_;
   block_.resize(indices + 16);
   std::uint8_t* out = block_.data();
+  std::uint8_t numbers[kScreenWidth];
   for (int y = 0; y < kScreenHeight; ++y) {
     std::uint8_t* row = out;
-    const std::uint8_t* bytes = picture.screen.data() + (y & 1) * 8192 + 80 * (y >> 1);
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint8_t colour = (bytes[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+    decodeRow(picture.screen, y, numbers);
+    for (std::uint8_t colour : numbers) {
       for (int s = 0; s < scale_; ++s)
         *out++ = colour;
     }

@@ -51,37 +51,29 @@ bool driverAskedFor(const char* name) {
 // What a key without a text event of its own gives the PC: a control character, or 0 and the
 // key's scan code.
 void pressKey(Keyboard& keyboard, SDL_Keycode k, Uint16 mod) {
-  static const struct {
+  static constexpr struct {
     SDL_Keycode sym;
-    char code;  // with `extended`, a scan code
-    bool extended;
+    Key key;
   } kKeys[] = {
-      {SDLK_RETURN, '\r', false},
-      {SDLK_KP_ENTER, '\r', false},
-      {SDLK_ESCAPE, '\x1b', false},
-      {SDLK_BACKSPACE, '\b', false},
-      {SDLK_TAB, '\t', false},
-      {SDLK_UP, scan::kUp, true},
-      {SDLK_DOWN, scan::kDown, true},
-      {SDLK_LEFT, scan::kLeft, true},
-      {SDLK_RIGHT, scan::kRight, true},
-      {SDLK_HOME, scan::kHome, true},
-      {SDLK_END, scan::kEnd, true},
-      {SDLK_PAGEUP, scan::kPageUp, true},
-      {SDLK_PAGEDOWN, scan::kPageDown, true},
-      {SDLK_INSERT, scan::kInsert, true},
-      {SDLK_DELETE, scan::kDelete, true},
+      {SDLK_RETURN, Key::named("Enter")},      {SDLK_KP_ENTER, Key::named("Enter")},
+      {SDLK_ESCAPE, Key::named("Esc")},        {SDLK_BACKSPACE, Key::named("Backspace")},
+      {SDLK_TAB, Key::named("Tab")},           {SDLK_UP, Key::named("Up")},
+      {SDLK_DOWN, Key::named("Down")},         {SDLK_LEFT, Key::named("Left")},
+      {SDLK_RIGHT, Key::named("Right")},       {SDLK_HOME, Key::named("Home")},
+      {SDLK_END, Key::named("End")},           {SDLK_PAGEUP, Key::named("PageUp")},
+      {SDLK_PAGEDOWN, Key::named("PageDown")}, {SDLK_INSERT, Key::named("Insert")},
+      {SDLK_DELETE, Key::named("Delete")},
   };
   for (const auto& key : kKeys) {
     if (key.sym != k) continue;
-    keyboard.press(key.extended ? Keyboard::Key{'\0', key.code} : Keyboard::Key(1, key.code));
+    keyboard.press(key.key);
     return;
   }
   if (k >= SDLK_F1 && k <= SDLK_F10) {
-    keyboard.press(Keyboard::Key{'\0', static_cast<char>(scan::kF1 + (k - SDLK_F1))});
+    keyboard.press(Key::function(1 + (k - SDLK_F1)));
   } else if (k >= SDLK_a && k <= SDLK_z && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
     // Ctrl and a letter give its control character (the text event has none).
-    keyboard.press(Keyboard::Key(1, static_cast<char>(k - SDLK_a + 1)));
+    keyboard.press(Key::control(static_cast<char>('a' + (k - SDLK_a))));
   }
 }
 
@@ -161,17 +153,8 @@ void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
   std::uint32_t argb[4];
   for (int i = 0; i < 4; ++i)
     argb[i] = 0xFF000000u | palette[i];
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = &screen[rowOffset(y)];
-    std::uint32_t* out = &sdl_->pixels[y * kScreenWidth];
-    for (int b = 0; b < kScreenWidth / 4; ++b) {
-      const std::uint8_t v = row[b];
-      out[4 * b + 0] = argb[(v >> 6) & 3];
-      out[4 * b + 1] = argb[(v >> 4) & 3];
-      out[4 * b + 2] = argb[(v >> 2) & 3];
-      out[4 * b + 3] = argb[v & 3];
-    }
-  }
+  for (int y = 0; y < kScreenHeight; ++y)
+    decodeRow(screen, y, argb, &sdl_->pixels[y * kScreenWidth]);
   SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->pixels, kScreenWidth * 4);
   redraw();
 }
@@ -228,7 +211,7 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
       case SDL_TEXTINPUT: {
         const PcText text = toPcText(e.text.text);
         for (char c : text.chars)
-          keyboard.press(Keyboard::Key(1, c));
+          keyboard.press(Key::typing(c));
         if (!text.notice().empty())
           std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
         break;

@@ -11,11 +11,11 @@
 
 #include "card/card_link.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -43,7 +43,7 @@ constexpr const char* kPicturesDir = "/pictures";
 
 struct WebOptions {
   double speed = 1.0;
-  std::vector<Keyboard::Key> keys;  // typed on the first start only
+  std::vector<Key> keys;  // typed on the first start only
 };
 
 // Each option stands on its own: a bad one is told on the page, and the others still apply.
@@ -63,7 +63,7 @@ WebOptions parseArgs(int argc, char** argv) {
         options.speed = speed;
       }
     } else if (name == "--keys") {
-      std::vector<Keyboard::Key> keys;
+      std::vector<Key> keys;
       std::string error;
       if (Keyboard::parseScript(value, keys, error)) {
         options.keys.insert(options.keys.end(), keys.begin(), keys.end());
@@ -73,7 +73,7 @@ WebOptions parseArgs(int argc, char** argv) {
     } else if (name == "--card") {
       const CardLink card = cardFromLink(value);
       for (char c : card.keys)
-        options.keys.push_back(Keyboard::Key(1, c));
+        options.keys.push_back(Key::typing(c));
     }
   }
   return options;

@@ -1,4 +1,4 @@
-#include "flow/main_loop.h"
+#include "program/main_loop.h"
 
 #include "card/menu.h"
 #include "flow/screen_setup.h"
@@ -39,6 +39,19 @@ void runProgram() {
   for (;;) {
     runMenu();  // returns when the viewer chooses the show; the program ends from inside it
     runShow();
+  }
+}
+
+ProgramEnd runToEnd() {
+  Machine& m = pc();
+  try {
+    runProgram();
+  } catch (const ProgramEnd& end) {
+    m.speaker().cutOff(m.now());
+    return end;
+  } catch (...) {
+    m.speaker().cutOff(m.now());
+    throw;
   }
 }
 
