@@ -419,6 +419,8 @@ await check('speed, mute and keys from the URL: a slow machine, silent, ended by
   const ratio = f.virtualSeconds / (f.endedMs / 1000);
   assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
 });
+// Started again, the page runs without the URL's keys: they are for the first start only.
+await side.click('#gate');
 
 await check('the restart button starts the program afresh', async () => {
   if (await main.isVisible('#closecard')) await main.click('#closecard');
@@ -660,6 +662,14 @@ if (greeting) {
     assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
   });
 }
+
+await check("the URL's keys are typed on the first start only", async () => {
+  await until('the menu again', () => side.evaluate(() =>
+    yule.heard.filter((t) => t.startsWith('Menu:')).length >= 2), 60000, 250);
+  await sleep(2000);
+  assert(await side.evaluate(() => document.getElementById('gate').hidden),
+         'the second start ended at the menu');
+});
 
 await check('no console errors', async () => {
   assert(consoleErrors.length === 0, consoleErrors.join('\n'));
