@@ -143,6 +143,12 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                      "The key script from FILE, or from standard input for -, as for --keys")
           ->type_name("FILE");
   keysOpt->excludes(keysFileOpt);
+  std::string card;
+  auto* cardOpt = app.add_option(
+      "--card", card,
+      "After the opening and the show, make the card from FROM to TO in the card maker "
+      "(FROM/TO, split at the first '/'); headless, the run ends on the printed card");
+  cardOpt->type_name("FROM/TO")->excludes(keysOpt)->excludes(keysFileOpt);
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG")
       ->type_name("FILE.png")
@@ -245,6 +251,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     }
     options.keys = keys;
   }
+  if (*cardOpt) options.card = card;
   return ParseOutcome::kRun;
 }
 

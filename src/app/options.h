@@ -10,6 +10,7 @@ namespace yule {
 struct Options {
   bool headless = false;
   std::optional<std::string> keys;  // the key script, as given
+  std::optional<std::string> card;  // --card FROM/TO: the names typed after the show
   std::filesystem::path screenshot;
   std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
   std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
