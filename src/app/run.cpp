@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,13 +14,16 @@
 #include "app/options.h"
 #include "app/scene_shots.h"
 #include "app/signals.h"
+#include "card/card_link.h"
 #include "flow/globals.h"
 #include "host/audio/synthesizer.h"
 #include "host/common/output_file.h"
 #include "host/common/png_file.h"
+#include "host/common/user_dirs.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
 #include "platform/machine.h"
@@ -110,6 +114,22 @@ bool checkOutputs(const Options& options) {
   return ok;
 }
 
+// FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has
+// been printed whole: a headless --card run ends on the card, still on the screen.
+class EndAfterCard final : public PrinterTarget {
+ public:
+  explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
+  std::uint8_t print(std::uint8_t byte) override {
+    const std::uint8_t status = next_.print(byte);
+    if (pageEnds_.feed(byte)) throw ProgramEnd{0, ""};
+    return status;
+  }
+
+ private:
+  PrinterTarget& next_;
+  PageEnds pageEnds_;
+};
+
 // What a run is made of, built from the options: where printed cards go, and the host chain
 // that the machine is attached to (the host, then the synthesizer, the video and the contact
 // sheet in front of it), with the writers that take the run's screens and sound.
@@ -121,6 +141,7 @@ struct RunChain {
   std::unique_ptr<VideoRecorder> video;
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
+  std::unique_ptr<EndAfterCard> endAfterCard;
   std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
@@ -139,6 +160,16 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   // once.
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
+  if (options.cardsInDocuments) {
+    const fs::path documents = documentsDir([](const char* name) { return std::getenv(name); });
+    if (documents.empty()) {
+      std::fprintf(stderr, "yulecard: --cards-in-documents: HOME is not set\n");
+      return 1;
+    }
+    printerSetup.cardDir = documents / "Yulecard";
+  } else if (!options.cardDir.empty()) {
+    printerSetup.cardDir = options.cardDir;
+  }
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
   printerSetup.fixedDates = options.headless;
@@ -177,10 +208,17 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
       return 1;
     }
   }
-  std::vector<Keyboard::Key> scriptKeys;
-  if (options.keys || options.headless) {
+  std::vector<Key> scriptKeys;
+  if (options.card) {
+    const CardLink card = cardFromText(*options.card);
+    for (const std::string& notice : card.notices)
+      std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
+    for (char c : card.keys)
+      scriptKeys.push_back(Key::typing(c));
+  }
+  if (options.card || options.keys || options.headless) {
     std::string error;
-    Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
+    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
     // Headless, a read after the script ends the run; with a window the real keyboard takes over.
     // A contact sheet types the keys itself (below).
     if (options.contactSheet.empty())
@@ -223,7 +261,10 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   }
   chain.signals = std::make_unique<SignalWatch>(*attached);
   m.attach(chain.signals.get());
-  m.printer().attach(chain.printer.get());
+  if (options.card && options.headless)
+    chain.endAfterCard = std::make_unique<EndAfterCard>(*chain.printer);
+  m.printer().attach(chain.endAfterCard ? static_cast<PrinterTarget*>(chain.endAfterCard.get())
+                                        : chain.printer.get());
   return 0;
 }
 
