@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "support/presenter_compare.h"
 
 namespace yule {
 namespace {
@@ -84,6 +85,15 @@ TEST_F(SdlHostTest, PacingSleepsUntilVirtualTimeIsDue) {
   host->pace(kTicksPerSecond / 20);  // 50 ms of virtual time
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(45));
+}
+
+// The window's own pixels (software renderers) and a texture (GPUs) show the same frames. The
+// window test runs the same comparison under X.
+TEST(SdlHostPresenters, ShowTheSamePixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (ScalingMode mode : {ScalingMode::kSharp, ScalingMode::kInteger, ScalingMode::kSmooth})
+    EXPECT_EQ(testing::comparePresenters(mode, 2), "") << scalingModeName(mode);
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(SdlHostNoDisplay, SaysToUseHeadless) {

@@ -6,8 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <thread>
 
+#include "host/common/hotkeys.h"
+#include "host/common/png_file.h"
+#include "host/common/window_fit.h"
+#include "host/common/xdg_dirs.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -16,11 +22,21 @@ namespace yule {
 
 struct SdlHost::Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Renderer* renderer = nullptr;  // none when frames go to the window's own pixels
+  SDL_Texture* texture = nullptr;    // the window's size, for the renderer
   SDL_AudioDeviceID audioDevice = 0;
   bool fullscreen = false;
-  std::uint32_t pixels[kScreenWidth * kScreenHeight] = {};
+  ScalingMode scaling = ScalingMode::kSharp;
+  WindowScaler scaler;
+  // The screen as last presented, and its pixels (0xAARRGGBB); which of its rows changed since
+  // they were last drawn.
+  ScreenBuffer screen = {};
+  Palette palette = {};
+  std::vector<std::uint32_t> pixels =
+      std::vector<std::uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
+  bool changed[kScreenHeight] = {};
+  std::vector<std::uint32_t> scratch;  // scaled rows for a window whose pixels differ in format
+  std::vector<SDL_Rect> rects;
 
   ~Sdl() {
     if (audioDevice != 0) SDL_CloseAudioDevice(audioDevice);
@@ -84,6 +100,70 @@ void pressKey(Keyboard& keyboard, SDL_Keycode k, Uint16 mod) {
   }
 }
 
+// The host keys that window keys are made of.
+HostKey hostKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_F1:
+      return HostKey::kF1;
+    case SDLK_F2:
+      return HostKey::kF2;
+    case SDLK_F5:
+      return HostKey::kF5;
+    case SDLK_F6:
+      return HostKey::kF6;
+    case SDLK_F7:
+      return HostKey::kF7;
+    case SDLK_F8:
+      return HostKey::kF8;
+    case SDLK_F9:
+      return HostKey::kF9;
+    case SDLK_F11:
+      return HostKey::kF11;
+    case SDLK_F12:
+      return HostKey::kF12;
+    case SDLK_PAUSE:
+      return HostKey::kPause;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return HostKey::kEnter;
+    default:
+      return HostKey::kOther;
+  }
+}
+
+// True when the renderer draws on the CPU: SDL's own software renderer, or OpenGL through
+// Mesa's software rasterisers (as in virtual machines, remote desktops and Xvfb).
+bool softwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (info.name == nullptr || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (SDL_strstr(name, soft) != nullptr) return true;
+  return false;
+}
+
+// Each display's area that windows may use, the primary display first.
+std::vector<PixelRect> usableAreas() {
+  std::vector<PixelRect> areas;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+// The frame a window manager usually puts around a window, before the window exists to ask.
+constexpr WindowFrame kLikelyFrame{4, 4, 32, 4};
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
@@ -107,28 +187,56 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int scale = options.scale < 1 ? 1 : options.scale;
-  sdl->window = SDL_CreateWindow("Yulecard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 320 * scale, 240 * scale, flags);
+  WindowRequest request;
+  request.scale = options.scale;
+  request.width = options.width;
+  request.height = options.height;
+  request.hasPosition = options.hasPosition;
+  request.x = options.x;
+  request.y = options.y;
+  const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
+  if (!place.note.empty()) std::fprintf(stderr, "yulecard: %s\n", place.note.c_str());
+  sdl->window = SDL_CreateWindow("Yulecard", place.x, place.y, place.width, place.height, flags);
   if (!sdl->window) {
     error = std::string("cannot open a window (") + SDL_GetError() +
             "); use --headless to run without a window";
     return nullptr;
   }
   sdl->fullscreen = options.fullscreen;
+  sdl->scaling = options.scaling;
   SDL_SetWindowMinimumSize(sdl->window, 320, 240);
-  sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-  if (!sdl->renderer) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+  if (options.iconSize > 0 &&
+      options.icon.size() == static_cast<std::size_t>(options.iconSize) * options.iconSize) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(options.icon.data()), options.iconSize, options.iconSize, 32,
+        options.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(sdl->window, icon);
+      SDL_FreeSurface(icon);
+    }
   }
-  // The 320 x 200 picture fills a 4:3 area: its pixels are taller than wide, as on the monitor.
-  SDL_RenderSetLogicalSize(sdl->renderer, 320, 240);
-  sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!sdl->texture) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+  // Frames are scaled on the CPU (WindowScaler) either way. Where a GPU draws, they go through
+  // a texture of the window's size; where the renderer is a software one, they go straight to
+  // the window's own pixels, and only the rows that changed are sent.
+  using Presenter = SdlHostOptions::Presenter;
+  if (options.presenter != Presenter::kSurface) {
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (!sdl->renderer && options.presenter == Presenter::kTexture) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return nullptr;
+    }
+    if (sdl->renderer && options.presenter == Presenter::kAuto && softwareRenderer(sdl->renderer)) {
+      SDL_DestroyRenderer(sdl->renderer);
+      sdl->renderer = nullptr;
+    }
+  }
+  if (!sdl->renderer) {
+    // The window's pixels themselves, not a texture that SDL would draw them with.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(sdl->window) == nullptr) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return nullptr;
+    }
   }
 
   // Muted, no device is opened at all: the wall clock paces the run.
@@ -148,7 +256,16 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   SDL_StartTextInput();
 
   std::unique_ptr<SdlHost> host(new SdlHost(std::move(sdl)));
-  host->redraw();
+  host->opened_ = host->windowState();
+  host->windowed_ = host->opened_;
+  if (options.fullscreen) {
+    // Fullscreen from the start: the windowed size is the one the window would have had.
+    host->windowed_.width = host->opened_.width = place.width;
+    host->windowed_.height = host->opened_.height = place.height;
+    host->windowed_.x = host->opened_.x = place.x;
+    host->windowed_.y = host->opened_.y = place.y;
+  }
+  host->draw(true);
   return host;
 }
 
@@ -156,37 +273,182 @@ SdlHost::SdlHost(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
 
 SdlHost::~SdlHost() = default;
 
+SdlWindowState SdlHost::windowState() const {
+  SdlWindowState state = windowed_;
+  state.fullscreen = sdl_->fullscreen;
+  if (!sdl_->fullscreen) {
+    SDL_GetWindowSize(sdl_->window, &state.width, &state.height);
+    SDL_GetWindowPosition(sdl_->window, &state.x, &state.y);
+  }
+  return state;
+}
+
+bool SdlHost::presentsToSurface() const {
+  return sdl_->renderer == nullptr;
+}
+
 void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  sdl_->screen = screen;
+  sdl_->palette = palette;
   std::uint32_t argb[4];
   for (int i = 0; i < 4; ++i)
     argb[i] = 0xFF000000u | palette[i];
+  std::uint32_t row[kScreenWidth];
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = &screen[rowOffset(y)];
-    std::uint32_t* out = &sdl_->pixels[y * kScreenWidth];
+    const std::uint8_t* bytes = &screen[rowOffset(y)];
     for (int b = 0; b < kScreenWidth / 4; ++b) {
-      const std::uint8_t v = row[b];
-      out[4 * b + 0] = argb[(v >> 6) & 3];
-      out[4 * b + 1] = argb[(v >> 4) & 3];
-      out[4 * b + 2] = argb[(v >> 2) & 3];
-      out[4 * b + 3] = argb[v & 3];
+      const std::uint8_t v = bytes[b];
+      row[4 * b + 0] = argb[(v >> 6) & 3];
+      row[4 * b + 1] = argb[(v >> 4) & 3];
+      row[4 * b + 2] = argb[(v >> 2) & 3];
+      row[4 * b + 3] = argb[v & 3];
+    }
+    std::uint32_t* shown = &sdl_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::memcmp(shown, row, sizeof row) != 0) {
+      std::memcpy(shown, row, sizeof row);
+      sdl_->changed[y] = true;
     }
   }
-  SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->pixels, kScreenWidth * 4);
-  redraw();
+  draw(false);
 }
 
-void SdlHost::redraw() {
-  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl_->renderer);
+// Scales the rows that show changed screen rows (all of them when `all` is set, or when the
+// window's size changed) and sends them to the window.
+void SdlHost::draw(bool all) {
+  Sdl& s = *sdl_;
+  SDL_Surface* surface = nullptr;
+  int w = 0, h = 0;
+  if (s.renderer) {
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  } else {
+    surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr) return;
+    w = surface->w;
+    h = surface->h;
+  }
+  if (w <= 0 || h <= 0) return;
+  if (w != s.scaler.width() || h != s.scaler.height() || (s.renderer && !s.texture)) {
+    s.scaler.resize(s.scaling, w, h);
+    all = true;
+    if (s.renderer) {
+      if (s.texture) SDL_DestroyTexture(s.texture);
+      s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!s.texture) return;
+    }
+  }
+  s.rects.clear();
+  for (int y = 0; y < h;) {
+    auto dirty = [&](int row) {
+      const WindowScaler::Tap& t = s.scaler.rowTap(row);
+      return all || (t.first >= 0 && (s.changed[t.first] || s.changed[t.second]));
+    };
+    if (!dirty(y)) {
+      ++y;
+      continue;
+    }
+    int end = y + 1;
+    while (end < h && dirty(end))
+      ++end;
+    s.rects.push_back(SDL_Rect{0, y, w, end - y});
+    y = end;
+  }
+  std::fill(std::begin(s.changed), std::end(s.changed), false);
+  if (s.rects.empty()) return;
+  const std::uint32_t* src = s.pixels.data();
+  if (s.renderer) {
+    for (const SDL_Rect& r : s.rects) {
+      void* out = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(s.texture, &r, &out, &pitch) != 0) continue;
+      s.scaler.scaleRows(src, static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
+      SDL_UnlockTexture(s.texture);
+    }
+    redraw();
+    return;
+  }
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      surface->format->format == SDL_PIXELFORMAT_RGB888;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (const SDL_Rect& r : s.rects) {
+    std::uint8_t* out = static_cast<std::uint8_t*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(r.y) * surface->pitch;
+    if (direct) {
+      s.scaler.scaleRows(src, reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y,
+                         r.y + r.h);
+    } else {
+      s.scratch.resize(static_cast<std::size_t>(w) * r.h);
+      s.scaler.scaleRows(src, s.scratch.data(), w, r.y, r.y + r.h);
+      SDL_ConvertPixels(w, r.h, SDL_PIXELFORMAT_ARGB8888, s.scratch.data(), w * 4,
+                        surface->format->format, out, surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
   ++framesDrawn_;
 }
 
+// Shows the whole frame again as it was last drawn (the window was uncovered).
+void SdlHost::redraw() {
+  if (sdl_->renderer) {
+    if (!sdl_->texture) return;
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl_->renderer);
+  } else {
+    SDL_UpdateWindowSurface(sdl_->window);
+  }
+  ++framesDrawn_;
+}
+
+bool SdlHost::capture(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  width = sdl_->scaler.width();
+  height = sdl_->scaler.height();
+  pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  if (sdl_->renderer) {
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    return SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                width * 4) == 0;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+  if (surface == nullptr || surface->w != width || surface->h != height) return false;
+  return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                           SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
 void SdlHost::toggleFullscreen() {
+  if (!sdl_->fullscreen) windowed_ = windowState();
   sdl_->fullscreen = !sdl_->fullscreen;
   SDL_SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  redraw();
+  draw(true);
+}
+
+// A palette PNG of the screen, as --screenshot writes, in the pictures folder.
+void SdlHost::saveScreenshot() {
+  namespace fs = std::filesystem;
+  const fs::path dir = xdgPicturesDir() / "Yulecard";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  fs::path path = dir / (std::string("yulecard_") + stamp + ".png");
+  for (int n = 2; fs::exists(path, ec); ++n)
+    path = dir / (std::string("yulecard_") + stamp + "-" + std::to_string(n) + ".png");
+  std::string error;
+  if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
+    std::fprintf(stderr, "yulecard: screenshot saved to %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "yulecard: screenshot: %s\n", error.c_str());
+  }
+}
+
+void SdlHost::noteWindowEvent(int event) {
+  if (sdl_->fullscreen) return;
+  if (event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    windowed_ = windowState();
+  }
 }
 
 void SdlHost::audio(const float* samples, std::size_t count) {
@@ -219,8 +481,10 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
       case SDL_QUIT:
         throw ProgramEnd{0, ""};
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        noteWindowEvent(e.window.event);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          draw(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           redraw();
         }
         break;
@@ -233,8 +497,11 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
       case SDL_KEYDOWN: {
         const SDL_Keycode k = e.key.keysym.sym;
         const Uint16 mod = e.key.keysym.mod;
-        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
-          if (e.key.repeat == 0) toggleFullscreen();
+        const WindowAction action = windowAction(
+            hostKey(k),
+            Modifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
+        if (action != WindowAction::kNone) {
+          if (e.key.repeat == 0) windowKey(action);
           break;
         }
         if ((mod & KMOD_CTRL) && (k == SDLK_PAUSE || k == SDLK_SCROLLLOCK || k == SDLK_c)) {
@@ -247,6 +514,24 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
       default:
         break;
     }
+  }
+}
+
+void SdlHost::windowKey(WindowAction action) {
+  switch (action) {
+    case WindowAction::kFullscreen:
+      toggleFullscreen();
+      break;
+    case WindowAction::kScreenshot:
+      saveScreenshot();
+      break;
+    case WindowAction::kQuit:
+      throw ProgramEnd{0, ""};
+    case WindowAction::kListKeys:
+      std::fputs(windowKeysText().c_str(), stderr);
+      break;
+    default:
+      break;
   }
 }
 

@@ -4,15 +4,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/common/hotkeys.h"
+#include "host/common/window_scaler.h"
 #include "platform/host.h"
 
 namespace yule {
 
 struct SdlHostOptions {
   bool fullscreen = false;
-  int scale = 3;      // initial window size: 320 x 240 times this
+  int scale = 0;  // initial window size: 320 x 240 times this; 0 for the largest that fits
+  // A remembered window: its content's size (used when no scale is asked for) and position.
+  int width = 0, height = 0;
+  bool hasPosition = false;
+  int x = 0, y = 0;
+  ScalingMode scaling = ScalingMode::kSharp;
   bool mute = false;  // no audio device output (files still get the sound)
+  // The window's icon, 0xAARRGGBB rows top to bottom, `iconSize` square; none when empty.
+  std::vector<std::uint32_t> icon;
+  int iconSize = 0;
+  // How frames reach the window: the window's own pixels with only the changed rows sent (for
+  // software renderers), or a texture drawn by the renderer (where there is a GPU).
+  enum class Presenter { kAuto, kSurface, kTexture };
+  Presenter presenter = Presenter::kAuto;
+};
+
+// The window as the user left it: what a settings file remembers.
+struct SdlWindowState {
+  int width = 0, height = 0;  // the window's content when not fullscreen
+  int x = 0, y = 0;
+  bool fullscreen = false;
 };
 
 class SdlHost final : public Host {
@@ -29,6 +51,13 @@ class SdlHost final : public Host {
 
   // Frames actually drawn to the window (for benchmarks).
   long framesDrawn() const { return framesDrawn_; }
+  // The window as it is now, and as it was when it opened.
+  SdlWindowState windowState() const;
+  const SdlWindowState& openedState() const { return opened_; }
+  // True when frames go to the window's own pixels rather than through a texture.
+  bool presentsToSurface() const;
+  // What the window shows, as the presenter drew it (for tests): 0xAARRGGBB rows.
+  bool capture(std::vector<std::uint32_t>& pixels, int& width, int& height);
   // The sound device's clock (for tools): samples handed to the device so far, and samples it
   // has taken from them. Both stay 0 without a device (or with --mute).
   std::int64_t samplesQueued() const { return samplesQueued_; }
@@ -39,12 +68,18 @@ class SdlHost final : public Host {
  private:
   struct Sdl;
   explicit SdlHost(std::unique_ptr<Sdl> sdl);
+  void draw(bool all);
   void redraw();
   void toggleFullscreen();
+  void saveScreenshot();
+  void noteWindowEvent(int event);
+  void windowKey(WindowAction action);
   void startAudio(std::chrono::steady_clock::time_point wall);
 
   std::unique_ptr<Sdl> sdl_;
   long framesDrawn_ = 0;
+  SdlWindowState opened_;
+  SdlWindowState windowed_;  // the last size and position seen outside fullscreen
 
   // Pacing: each sync has a deadline on the wall clock, one frame's worth of virtual time after
   // the last (at the device's measured rate), nudged by how far the device's queue is from its
