@@ -9,6 +9,7 @@
 #include "app/contact_sheet.h"
 #include "app/options.h"
 #include "app/scene_shots.h"
+#include "app/settings.h"
 #include "flow/globals.h"
 #include "flow/main_loop.h"
 #include "host/common/png_file.h"
@@ -44,6 +45,58 @@ fs::path defaultPicturesDir(const char* argv0) {
   return {};
 }
 
+// The program's icon as installed (drawn from the pictures by the build): beside the program in
+// the build folder, beside the installed program, or where it was to be installed.
+std::vector<std::uint32_t> loadIcon(const char* argv0, int& size) {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+  const fs::path icon = "64x64/apps/yulecard.png";
+  const fs::path data = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
+  for (const fs::path& p : {exeDir / "icons" / icon, data.parent_path() / "icons/hicolor" / icon,
+                            fs::path(YULE_DATADIR).parent_path() / "icons/hicolor" / icon}) {
+    if (!fs::exists(p, ec)) continue;
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    if (readArgbPng(p, w, h, pixels, error) && w == h) {
+      size = w;
+      return pixels;
+    }
+  }
+  size = 0;
+  return {};
+}
+
+// The settings file, unless --no-config: its values fill in what the command line leaves open.
+SettingsFile applySettings(Options& options) {
+  SettingsFile file;
+  if (options.noConfig) return file;
+  std::vector<std::string> messages;
+  file = loadSettings(settingsPath(), messages);
+  for (const std::string& m : messages)
+    std::fprintf(stderr, "yulecard: %s\n", m.c_str());
+  applySettings(file.values, options);
+  return file;
+}
+
+// What the user changed in the window, for the settings file.
+Settings windowChanges(const SdlHost& window) {
+  Settings changed;
+  const SdlWindowState now = window.windowState();
+  const SdlWindowState& was = window.openedState();
+  if (now.width != was.width || now.height != was.height) {
+    changed.width = now.width;
+    changed.height = now.height;
+  }
+  if (now.x != was.x || now.y != was.y) {
+    changed.x = now.x;
+    changed.y = now.y;
+  }
+  if (now.fullscreen != was.fullscreen) changed.fullscreen = now.fullscreen;
+  return changed;
+}
+
 }  // namespace
 
 int runMain(int argc, const char* const* argv) {
@@ -59,6 +112,7 @@ int runMain(int argc, const char* const* argv) {
     case ParseOutcome::kRun:
       break;
   }
+  const SettingsFile settings = applySettings(options);
 
   MachineConfig config;
   config.speed = options.speed;
@@ -89,6 +143,7 @@ int runMain(int argc, const char* const* argv) {
   }
 
   std::unique_ptr<Host> host;
+  SdlHost* window = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>();
   } else {
@@ -96,12 +151,26 @@ int runMain(int argc, const char* const* argv) {
     sdlOptions.fullscreen = options.fullscreen;
     sdlOptions.scale = options.scale;
     sdlOptions.mute = options.mute;
+    sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+    const Settings& remembered = settings.values;
+    if (options.scale == 0 && remembered.width && remembered.height) {
+      sdlOptions.width = *remembered.width;
+      sdlOptions.height = *remembered.height;
+    }
+    if (remembered.x && remembered.y) {
+      sdlOptions.hasPosition = true;
+      sdlOptions.x = *remembered.x;
+      sdlOptions.y = *remembered.y;
+    }
+    sdlOptions.icon = loadIcon(argv[0], sdlOptions.iconSize);
     std::string error;
-    host = SdlHost::open(sdlOptions, error);
-    if (!host) {
+    std::unique_ptr<SdlHost> opened = SdlHost::open(sdlOptions, error);
+    if (!opened) {
       std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       return 1;
     }
+    window = opened.get();
+    host = std::move(opened);
   }
   std::vector<Keyboard::Key> scriptKeys;
   if (options.keys || options.headless) {
@@ -170,6 +239,11 @@ int runMain(int argc, const char* const* argv) {
   }
   m.attach(nullptr);
   m.printer().attach(nullptr);
+  if (window != nullptr && !options.noConfig) {
+    std::string error;
+    if (!saveSettings(settings, windowChanges(*window), error))
+      std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
+  }
   if (video) {
     std::string error;
     if (!video->finish(m.now(), error) && !error.empty()) {
