@@ -69,7 +69,7 @@ std::vector<std::uint32_t> loadIcon(const char* argv0, int& size) {
 }
 
 // The settings file, unless --no-config: its values fill in what the command line leaves open.
-SettingsFile applySettings(Options& options) {
+SettingsFile readSettings(Options& options) {
   SettingsFile file;
   if (options.noConfig) return file;
   std::vector<std::string> messages;
@@ -97,6 +97,194 @@ Settings windowChanges(const SdlHost& window) {
   return changed;
 }
 
+// What a run is made of, built from the options: where printed cards go, and the host chain
+// that the machine is attached to (the host, then the sound file, the video and the contact
+// sheet in front of it), with the writers that take the run's screens.
+struct RunChain {
+  std::unique_ptr<PrinterTarget> printer;
+  std::unique_ptr<Host> host;
+  WavWriter sound;
+  std::unique_ptr<RecordingHost> recorder;
+  std::unique_ptr<VideoRecorder> video;
+  std::unique_ptr<SceneShots> sceneShots;
+  std::unique_ptr<ContactSheet> sheet;
+  SettingsFile settings;
+  SdlHost* window = nullptr;  // the host, when it is a window
+};
+
+// Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
+// exit code once the error has been told.
+int buildChain(const Options& options, const char* argv0, RunChain& chain) {
+  MachineConfig config;
+  config.speed = options.speed;
+  config.picturesDir = options.pictures.empty() ? defaultPicturesDir(argv0) : options.pictures;
+  resetProgram(config);
+  Machine& m = pc();
+
+  // Where printed cards go: settled before any window opens, so that a bad target is told at
+  // once.
+  PrinterSetup printerSetup;
+  printerSetup.target = options.printer;
+  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
+  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  std::string printerError;
+  chain.printer = makePrinterTarget(printerSetup, printerError);
+  if (!chain.printer) {
+    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    return 2;
+  }
+
+  // A recording that cannot be made is told before anything starts.
+  if (!options.record.empty()) {
+    std::string error;
+    if (!VideoRecorder::check(options.record, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  if (options.headless) {
+    chain.host = std::make_unique<HeadlessHost>();
+  } else {
+    SdlHostOptions sdlOptions;
+    sdlOptions.fullscreen = options.fullscreen;
+    sdlOptions.scale = options.scale;
+    sdlOptions.mute = options.mute;
+    sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+    const Settings& remembered = chain.settings.values;
+    if (options.scale == 0 && remembered.width && remembered.height) {
+      sdlOptions.width = *remembered.width;
+      sdlOptions.height = *remembered.height;
+    }
+    if (remembered.x && remembered.y) {
+      sdlOptions.hasPosition = true;
+      sdlOptions.x = *remembered.x;
+      sdlOptions.y = *remembered.y;
+    }
+    sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
+    std::string error;
+    std::unique_ptr<SdlHost> window = SdlHost::open(sdlOptions, error);
+    if (!window) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    chain.window = window.get();
+    chain.host = std::move(window);
+  }
+  std::vector<Keyboard::Key> scriptKeys;
+  if (options.keys || options.headless) {
+    std::string error;
+    Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
+    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
+    // A contact sheet types the keys itself (below).
+    if (options.contactSheet.empty())
+      m.keyboard().setScript(std::move(scriptKeys), options.headless);
+  }
+  // The sound file takes every sample the host is handed, headless or with a window.
+  Host* attached = chain.host.get();
+  if (!options.audioOut.empty()) {
+    std::string error;
+    if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    chain.recorder = std::make_unique<RecordingHost>(*chain.host, chain.sound);
+    attached = chain.recorder.get();
+  }
+  // The video takes what the screen shows and the same sound.
+  if (!options.record.empty()) {
+    std::string error;
+    chain.video = VideoRecorder::start(options.record, *attached, error);
+    if (!chain.video) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      return 1;
+    }
+    chain.video->showProgress(true);
+    attached = chain.video.get();
+  }
+  m.attach(attached);
+  if (!options.sceneShots.empty()) {
+    chain.sceneShots = std::make_unique<SceneShots>(options.sceneShots);
+    setShowObserver(chain.sceneShots.get());
+  }
+  if (!options.contactSheet.empty()) {
+    chain.sheet = std::make_unique<ContactSheet>(*attached, chain.sceneShots.get());
+    chain.sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
+    m.attach(chain.sheet.get());
+    setShowObserver(chain.sheet.get());
+  }
+  m.printer().attach(chain.printer.get());
+  return 0;
+}
+
+// The run itself, on the machine as the chain attached it. Returns the program's exit code.
+int runAttached() {
+  int exitCode = 0;
+  try {
+    const ProgramEnd end = runToEnd();
+    exitCode = end.exitCode;
+    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
+    exitCode = 1;
+  }
+  // What sounded up to the end is handed over.
+  Machine& m = pc();
+  try {
+    m.sync();
+  } catch (const ProgramEnd&) {
+  }
+  return exitCode;
+}
+
+// Detaches the chain and finishes every writer: the video, the contact sheet, the scene shots,
+// the sound file and the screenshot. Returns the exit code, given the one the run ended with.
+int finishChain(const Options& options, RunChain& chain, int exitCode) {
+  Machine& m = pc();
+  m.attach(nullptr);
+  m.printer().attach(nullptr);
+  if (chain.window != nullptr && !options.noConfig) {
+    std::string error;
+    if (!saveSettings(chain.settings, windowChanges(*chain.window), error))
+      std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
+  }
+  if (chain.video) {
+    std::string error;
+    if (!chain.video->finish(m.now(), error) && !error.empty()) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+    }
+    if (chain.video->failed() && exitCode == 0) exitCode = 1;
+  }
+  setShowObserver(nullptr);
+  if (chain.sheet) {
+    std::string error;
+    if (!chain.sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
+      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+  if (chain.sceneShots && !chain.sceneShots->error().empty()) {
+    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", chain.sceneShots->error().c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
+  if (chain.sound.isOpen()) {
+    std::string error;
+    if (!chain.sound.close(error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
 }  // namespace
 
 int runMain(int argc, const char* const* argv) {
@@ -112,173 +300,11 @@ int runMain(int argc, const char* const* argv) {
     case ParseOutcome::kRun:
       break;
   }
-  const SettingsFile settings = applySettings(options);
-
-  MachineConfig config;
-  config.speed = options.speed;
-  config.picturesDir = options.pictures.empty() ? defaultPicturesDir(argv[0]) : options.pictures;
-  resetProgram(config);
-  Machine& m = pc();
-
-  // Where printed cards go: settled before any window opens, so that a bad target is told at
-  // once.
-  PrinterSetup printerSetup;
-  printerSetup.target = options.printer;
-  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
-  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
-  std::string printerError;
-  const std::unique_ptr<PrinterTarget> printer = makePrinterTarget(printerSetup, printerError);
-  if (!printer) {
-    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
-    return 2;
-  }
-
-  // A recording that cannot be made is told before anything starts.
-  if (!options.record.empty()) {
-    std::string error;
-    if (!VideoRecorder::check(options.record, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-  }
-
-  std::unique_ptr<Host> host;
-  SdlHost* window = nullptr;
-  if (options.headless) {
-    host = std::make_unique<HeadlessHost>();
-  } else {
-    SdlHostOptions sdlOptions;
-    sdlOptions.fullscreen = options.fullscreen;
-    sdlOptions.scale = options.scale;
-    sdlOptions.mute = options.mute;
-    sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
-    const Settings& remembered = settings.values;
-    if (options.scale == 0 && remembered.width && remembered.height) {
-      sdlOptions.width = *remembered.width;
-      sdlOptions.height = *remembered.height;
-    }
-    if (remembered.x && remembered.y) {
-      sdlOptions.hasPosition = true;
-      sdlOptions.x = *remembered.x;
-      sdlOptions.y = *remembered.y;
-    }
-    sdlOptions.icon = loadIcon(argv[0], sdlOptions.iconSize);
-    std::string error;
-    std::unique_ptr<SdlHost> opened = SdlHost::open(sdlOptions, error);
-    if (!opened) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-    window = opened.get();
-    host = std::move(opened);
-  }
-  std::vector<Keyboard::Key> scriptKeys;
-  if (options.keys || options.headless) {
-    std::string error;
-    Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
-    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
-    // A contact sheet types the keys itself (below).
-    if (options.contactSheet.empty())
-      m.keyboard().setScript(std::move(scriptKeys), options.headless);
-  }
-  // The sound file takes every sample the host is handed, headless or with a window.
-  WavWriter sound;
-  std::unique_ptr<RecordingHost> recorder;
-  Host* attached = host.get();
-  if (!options.audioOut.empty()) {
-    std::string error;
-    if (!sound.open(options.audioOut, kAudioRate, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-    recorder = std::make_unique<RecordingHost>(*host, sound);
-    attached = recorder.get();
-  }
-  // The video takes what the screen shows and the same sound.
-  std::unique_ptr<VideoRecorder> video;
-  if (!options.record.empty()) {
-    std::string error;
-    video = VideoRecorder::start(options.record, *attached, error);
-    if (!video) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
-    video->showProgress(true);
-    attached = video.get();
-  }
-  m.attach(attached);
-  std::unique_ptr<SceneShots> sceneShots;
-  if (!options.sceneShots.empty()) {
-    sceneShots = std::make_unique<SceneShots>(options.sceneShots);
-    setShowObserver(sceneShots.get());
-  }
-  std::unique_ptr<ContactSheet> sheet;
-  if (!options.contactSheet.empty()) {
-    sheet = std::make_unique<ContactSheet>(*attached, sceneShots.get());
-    sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
-    m.attach(sheet.get());
-    setShowObserver(sheet.get());
-  }
-  m.printer().attach(printer.get());
-
-  int exitCode = 0;
-  try {
-    runProgram();
-  } catch (const ProgramEnd& end) {
-    exitCode = end.exitCode;
-    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
-    exitCode = 1;
-  }
-  // Music still queued when the program ends is cut off; what sounded up to now is handed over.
-  m.speaker().cutOff(m.now());
-  try {
-    m.sync();
-  } catch (const ProgramEnd&) {
-  }
-  m.attach(nullptr);
-  m.printer().attach(nullptr);
-  if (window != nullptr && !options.noConfig) {
-    std::string error;
-    if (!saveSettings(settings, windowChanges(*window), error))
-      std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
-  }
-  if (video) {
-    std::string error;
-    if (!video->finish(m.now(), error) && !error.empty()) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-    }
-    if (video->failed() && exitCode == 0) exitCode = 1;
-  }
-  setShowObserver(nullptr);
-  if (sheet) {
-    std::string error;
-    if (!sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
-      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-  if (sceneShots && !sceneShots->error().empty()) {
-    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", sceneShots->error().c_str());
-    if (exitCode == 0) exitCode = 1;
-  }
-  if (sound.isOpen()) {
-    std::string error;
-    if (!sound.close(error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-
-  if (!options.screenshot.empty()) {
-    std::string error;
-    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-  return exitCode;
+  RunChain chain;
+  chain.settings = readSettings(options);
+  if (const int failed = buildChain(options, argv[0], chain)) return failed;
+  const int exitCode = runAttached();
+  return finishChain(options, chain, exitCode);
 }
 
 }  // namespace yule

@@ -26,8 +26,6 @@ struct Globals {
   // Variables that hold constants, for arguments passed by reference.
   std::int16_t snowStep = 0;
   std::int16_t loadStatus = 0;
-  std::int16_t falseValue = 0;
-  std::int16_t trueValue = 0;
   std::int16_t edgeTopRows = 0;
   std::int16_t edgeSideBytes = 0;
 

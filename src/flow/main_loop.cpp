@@ -42,4 +42,17 @@ void runProgram() {
   }
 }
 
+ProgramEnd runToEnd() {
+  Machine& m = pc();
+  try {
+    runProgram();
+  } catch (const ProgramEnd& end) {
+    m.speaker().cutOff(m.now());
+    return end;
+  } catch (...) {
+    m.speaker().cutOff(m.now());
+    throw;
+  }
+}
+
 }  // namespace yule

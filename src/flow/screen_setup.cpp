@@ -69,8 +69,6 @@ void setUpScreen() {
 
   g.loadStatus = 0;
   g.snowStep = 1;
-  g.falseValue = kFalse;
-  g.trueValue = static_cast<std::int16_t>(~g.falseValue);
   g.edgeTopRows = 6;
   g.edgeSideBytes = 3;
   g.speedFactor = f.speedFactor;

@@ -1,23 +1,15 @@
 #pragma once
 // The seam between the emulated PC and the computer it runs on. The program never calls a host;
 // the machine does, once at every display frame of virtual time (a sync point).
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/screen.h"
 #include "platform/vtime.h"
 
 namespace yule {
 
 class Keyboard;
-
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr std::size_t kScreenBytes = 16384;
-
-using ScreenBuffer = std::array<std::uint8_t, kScreenBytes>;
-// 0xRRGGBB for each of the four colour numbers.
-using Palette = std::array<std::uint32_t, 4>;
 
 class Host {
  public:

@@ -118,8 +118,7 @@ void Machine::setGraphicsMode() {
 
 int Machine::pixel(int x, int y) const {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
-  const std::uint8_t b = screen_[rowOffset(y) + (x >> 2)];
-  return (b >> (6 - 2 * (x & 3))) & 3;
+  return screenPixel(screen_, x, y);
 }
 
 void Machine::setPixel(int x, int y, int colour) {

@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/vtime.h"
 
@@ -25,12 +26,6 @@ struct MachineConfig {
 struct TimeOfDay {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
-
-// Byte offset of screen row y (0..199) in the interlaced buffer: even rows first, odd rows
-// from 8,192 on.
-constexpr int rowOffset(int y) {
-  return (y & 1) * 8192 + 80 * (y >> 1);
-}
 
 class Machine {
  public:

@@ -49,7 +49,6 @@ class PrinterPort {
   void reset() { target_ = nullptr; }
   // The device behind the port; not owned. nullptr: nothing is connected.
   void attach(PrinterTarget* target) { target_ = target; }
-  PrinterTarget* target() const { return target_; }
 
   // Sends one byte and answers the status. Costs virtual time. With nothing connected the
   // service waits in vain and answers a time-out.

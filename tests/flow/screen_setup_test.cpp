@@ -80,8 +80,6 @@ TEST(SetUpScreen, ProbesTheVirtualMachine) {
       ASSERT_EQ(b, 0);
     EXPECT_EQ(g.snowStep, 1);
     EXPECT_EQ(g.loadStatus, 0);
-    EXPECT_EQ(g.falseValue, 0);
-    EXPECT_EQ(g.trueValue, -1);
     EXPECT_EQ(g.edgeTopRows, 6);
     EXPECT_EQ(g.edgeSideBytes, 3);
     EXPECT_EQ(g.waitTune, "MFP8");

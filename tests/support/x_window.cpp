@@ -109,15 +109,25 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignoreErrors);
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (!findWindow(d, DefaultRootWindow(d), argv[1])) {
-    if (Clock::now() > deadline) {
+  // The window found first may be replaced by another of the same title while the program sets
+  // up its drawing, so the keys wait until one window has held the title for 700 ms.
+  Window seen = 0;
+  auto since = Clock::now();
+  for (;;) {
+    const Window w = findWindow(d, DefaultRootWindow(d), argv[1]);
+    const auto now = Clock::now();
+    if (w != seen) {
+      seen = w;
+      since = now;
+    } else if (w && now - since >= std::chrono::milliseconds(700)) {
+      break;
+    }
+    if (now > deadline) {
       std::fprintf(stderr, "x_window: no window \"%s\" appeared\n", argv[1]);
       return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  // Let the program settle into its loop (and replace its first window, if it does).
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   for (int i = 2; i < argc; ++i) {
     const std::string command = argv[i];
     if (command.compare(0, 6, "sleep:") == 0) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/font8x8.h"
-#include "platform/machine.h"
+#include "platform/screen.h"
 
 namespace yule {
 
@@ -12,6 +12,7 @@ namespace {
 constexpr int kGap = 6;       // pixels between tiles and around the sheet
 constexpr int kCaption = 12;  // the caption strip under each tile
 constexpr std::uint8_t kGround = 4, kInk = 5;
+static_assert(kSheetTileWidth == kScreenWidth, "a tile shows whole screen rows");
 
 }  // namespace
 
@@ -35,10 +36,7 @@ IndexedImage contactSheet(const std::vector<SheetTile>& tiles, int columns,
     for (int y = 0; y < kSheetTileHeight; ++y) {
       // Each screen row is shown 1.2 rows high, the way the monitor stretched it.
       const int sy = y * kScreenHeight / kSheetTileHeight;
-      for (int x = 0; x < kSheetTileWidth; ++x) {
-        const std::uint8_t b = screen[rowOffset(sy) + (x >> 2)];
-        img.pixels[std::size_t(oy + y) * img.width + ox + x] = (b >> (6 - 2 * (x & 3))) & 3;
-      }
+      decodeRow(screen, sy, &img.pixels[std::size_t(oy + y) * img.width + ox]);
     }
     const std::string& caption = tiles[std::size_t(t)].caption;
     const int maxChars = kSheetTileWidth / 8;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/machine.h"
+#include "platform/screen.h"
 
 namespace yule {
 
@@ -25,12 +25,7 @@ IndexedImage screenImage(const ScreenBuffer& screen, const Palette& palette) {
   img.width = kScreenWidth;
   img.height = kScreenHeight;
   img.pixels.resize(kScreenWidth * kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint8_t b = screen[rowOffset(y) + (x >> 2)];
-      img.pixels[y * kScreenWidth + x] = (b >> (6 - 2 * (x & 3))) & 3;
-    }
-  }
+  decodeScreen(screen, img.pixels.data());
   img.palette.assign(palette.begin(), palette.end());
   return img;
 }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/program_end.h"
+#include "platform/screen.h"
 
 namespace yule {
 
@@ -243,11 +244,11 @@ void VideoRecorder::sendFrame(std::int64_t point, const Picture& picture) {
   const std::size_t indices = static_cast<std::size_t>(width) * kScreenHeight * scale_;
   block_.resize(indices + 16);
   std::uint8_t* out = block_.data();
+  std::uint8_t numbers[kScreenWidth];
   for (int y = 0; y < kScreenHeight; ++y) {
     std::uint8_t* row = out;
-    const std::uint8_t* bytes = picture.screen.data() + (y & 1) * 8192 + 80 * (y >> 1);
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint8_t colour = (bytes[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+    decodeRow(picture.screen, y, numbers);
+    for (std::uint8_t colour : numbers) {
       for (int s = 0; s < scale_; ++s)
         *out++ = colour;
     }

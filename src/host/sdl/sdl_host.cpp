@@ -295,14 +295,7 @@ void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
     argb[i] = 0xFF000000u | palette[i];
   std::uint32_t row[kScreenWidth];
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* bytes = &screen[rowOffset(y)];
-    for (int b = 0; b < kScreenWidth / 4; ++b) {
-      const std::uint8_t v = bytes[b];
-      row[4 * b + 0] = argb[(v >> 6) & 3];
-      row[4 * b + 1] = argb[(v >> 4) & 3];
-      row[4 * b + 2] = argb[(v >> 2) & 3];
-      row[4 * b + 3] = argb[v & 3];
-    }
+    decodeRow(screen, y, argb, row);
     std::uint32_t* shown = &sdl_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
     if (std::memcmp(shown, row, sizeof row) != 0) {
       std::memcpy(shown, row, sizeof row);

@@ -75,13 +75,13 @@ void WebHost::presentNow(const ScreenBuffer& screen, const Palette& palette) {
     colours[i][2] = static_cast<std::uint8_t>(palette[i]);
     colours[i][3] = 255;
   }
+  std::uint8_t numbers[kScreenWidth];
+  std::uint8_t* out = rgba_;
   for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = &screen[rowOffset(y)];
-    std::uint8_t* out = &rgba_[y * kScreenWidth * 4];
-    for (int b = 0; b < kScreenWidth / 4; ++b) {
-      const std::uint8_t v = row[b];
-      for (int p = 0; p < 4; ++p, out += 4)
-        std::memcpy(out, colours[(v >> (6 - 2 * p)) & 3], 4);
+    decodeRow(screen, y, numbers);
+    for (std::uint8_t n : numbers) {
+      std::memcpy(out, colours[n], 4);
+      out += 4;
     }
   }
   yule_present(rgba_);
