@@ -15,12 +15,12 @@
 
 #include "bench_pictures.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/video_recorder.h"
 #include "host/headless/headless_host.h"
 #include "pictures/test_pictures.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 
 namespace yule {
 namespace {

@@ -16,11 +16,11 @@
 
 #include "bench_pictures.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/headless/headless_host.h"
 #include "pictures/test_pictures.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/script.h"
 #include "scenes/show_observer.h"
 

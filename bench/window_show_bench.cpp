@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/sdl/sdl_host.h"
 #include "pictures/test_pictures.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 
 namespace yule {
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/program_end.h"
+#include "scenes/scene_data.h"
 
 namespace {
 
@@ -67,10 +68,6 @@ std::vector<std::uint8_t> cardPicture() {
   return out;
 }
 
-constexpr Position kPositions[12] = {{24, 48},  {20, 161}, {0, 1},     {12, 11},
-                                     {56, 16},  {28, 101}, {168, 100}, {0, 0},
-                                     {308, 11}, {0, 189},  {0, 11},    {180, 111}};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::vector<std::uint8_t> picture = cardPicture();
   std::int16_t status = 0;
   loadPictureBytes(picture.data(), picture.size(), status, 1, status);
-  readPositionTable(kPositions, 12);
+  readPositionTable(kMenuPositions.data(), kMenuPositions.size());
 
   const long failAt = data[0] | data[1] << 8;
   FaultyPrinter printer(failAt == 0xFFFF ? -1 : failAt, data[2]);
@@ -90,9 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Keyboard::Key> keys;
   for (std::size_t i = 3; i < size; ++i) {
-    Keyboard::Key key(1, static_cast<char>(data[i]));
-    if (data[i] == 0 && i + 1 < size) key.push_back(static_cast<char>(data[++i]));
-    keys.push_back(key);
+    // A 0 and the byte after it are a key without a character and its scan code.
+    if (data[i] == 0 && i + 1 < size) {
+      keys.push_back(Key::extended(data[++i]));
+    } else {
+      keys.push_back(Key::typing(static_cast<char>(data[i])));
+    }
   }
   m.keyboard().setScript(std::move(keys), true);
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "escp.h"
+#include "escp/escp.h"
 
 namespace escp = yule::escp;
 

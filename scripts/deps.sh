@@ -10,6 +10,7 @@ build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev libsndfile1
 # the Debian package.
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth ffmpeg cups printer-driver-cups-pdf
   ghostscript desktop-file-utils man-db dpkg-dev)
+test_pkgs+=(clang libclang-rt-14-dev)  # the sanitizer build is a clang build
 # The web page and its browser test (Node.js and npm come with the machine).
 web_pkgs=(emscripten chromium)
 

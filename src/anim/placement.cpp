@@ -14,14 +14,14 @@ constexpr int kFirstColumn = 3;
 constexpr int kRightEdge = 77;  // the first column past the picture area
 constexpr int kLastColumn = 76;
 
+}  // namespace
+
 void clearPutParameters() {
   g.skipBytes = 0;
   g.skipRows = 0;
   g.drawBytes = 0;
   g.drawRows = 0;
 }
-
-}  // namespace
 
 void readPositionTable(const Position* table, std::size_t count) {
   for (std::size_t i = 0; i < count && i + 1 < g.spriteCol.size(); ++i) {

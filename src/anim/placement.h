@@ -17,4 +17,7 @@ void readPositionTable(const Position* table, std::size_t count);
 // Draws sprite spriteNo at its place with the one-shot put parameters; sets them back to 0.
 void placeSprite();
 
+// Sets the put parameters skipBytes, skipRows, drawBytes and drawRows to 0, their resting value.
+void clearPutParameters();
+
 }  // namespace yule

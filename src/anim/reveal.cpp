@@ -3,6 +3,7 @@
 // own pixels at each step.
 #include "anim/effect_trace.h"
 #include "anim/effects.h"
+#include "anim/placement.h"
 #include "anim/sprite_lookup.h"
 #include "flow/globals.h"
 #include "flow/numbers.h"
@@ -175,10 +176,7 @@ void revealSprite() {
     effect::snowWindow(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
   }
 
-  g.skipBytes = 0;
-  g.skipRows = 0;
-  g.drawBytes = 0;
-  g.drawRows = 0;
+  clearPutParameters();
 }
 
 }  // namespace yule

@@ -28,28 +28,18 @@ std::string clock(VTime at) {
   return text;
 }
 
-// How a key is named in a caption: "key 1", "key Enter".
-std::string keyName(const std::string& key) {
-  if (key.size() == 2 && key[0] == '\0') return "scan " + std::to_string(int(std::uint8_t(key[1])));
-  if (key.empty()) return "?";
-  switch (key[0]) {
-    case ' ':
-      return "Space";
-    case '\r':
-      return "Enter";
-    case 27:
-      return "Esc";
-    case 8:
-      return "Backspace";
-    case '\t':
-      return "Tab";
-    default:
-      return std::string(1, key[0]);
+// How a key is named in a caption: "key 1", "key Enter", "key scan 59".
+std::string keyName(Key key) {
+  if (key.character() == '\0') return "scan " + std::to_string(int(key.scanCode()));
+  for (const PcKey& named : kPcKeys) {
+    if (Key::make(named.character, named.scan) == key) return std::string(named.name);
   }
+  return std::string(1, key.character());
 }
 
-bool printable(const std::string& key) {
-  return key.size() == 1 && std::uint8_t(key[0]) >= 32 && std::uint8_t(key[0]) < 127;
+bool printable(Key key) {
+  const auto c = std::uint8_t(key.character());
+  return c >= 32 && c < 127;
 }
 
 int changedBytes(const ScreenBuffer& a, const ScreenBuffer& b) {
@@ -87,7 +77,7 @@ void ContactSheet::present(const ScreenBuffer& screen, const Palette& palette) {
   current_ = screen;
 }
 
-void ContactSheet::typeKeys(Keyboard& keyboard, std::vector<std::string> keys, bool endWhenUsedUp) {
+void ContactSheet::typeKeys(Keyboard& keyboard, std::vector<Key> keys, bool endWhenUsedUp) {
   keys_.assign(keys.begin(), keys.end());
   endWhenUsedUp_ = endWhenUsedUp;
   // With no keys at all, the first read ends the run at once, as without the sheet.
@@ -104,7 +94,7 @@ void ContactSheet::pumpInput(Keyboard& keyboard) {
     if (keyboard.scriptUsedUp()) {
       // The screen the key was pressed on: worth a tile unless only a name grew by a letter.
       // When the last tile already shows it, that tile is named after the key instead.
-      const std::string& key = keys_.front();
+      const Key key = keys_.front();
       const int changed =
           tiles_.empty() ? kScreenBytes : changedBytes(tiles_.back().screen, offeredOn_);
       if (changed <= kStillChange && tiles_.back().caption.rfind("key ", 0) != 0) {

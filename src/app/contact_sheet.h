@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/common/contact_sheet.h"
+#include "platform/pc_keys.h"
 #include "platform/vtime.h"
 #include "scenes/show_observer.h"
 
@@ -36,7 +37,7 @@ class ContactSheet final : public Host, public ShowObserver {
 
   // The keys to type. With `endWhenUsedUp`, a read after the last of them ends the run, as a
   // headless run ends when its script is used up.
-  void typeKeys(Keyboard& keyboard, std::vector<std::string> keys, bool endWhenUsedUp);
+  void typeKeys(Keyboard& keyboard, std::vector<Key> keys, bool endWhenUsedUp);
 
   // Adds the run's last screen and writes the sheet to `file`. False with `error` on failure.
   bool write(const std::filesystem::path& file, const ScreenBuffer& last, const Palette& palette,
@@ -70,7 +71,7 @@ class ContactSheet final : public Host, public ShowObserver {
   std::string lastScene_;
 
   // The keys still to type, and when the screen last changed more than a cursor does.
-  std::deque<std::string> keys_;
+  std::deque<Key> keys_;
   bool endWhenUsedUp_ = false;
   ScreenBuffer presented_{};
   VTime lastChange_ = 0;

@@ -31,7 +31,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   auto* keysOpt = app.add_option(
       "--keys", keys,
       "Scripted key presses: characters, {Enter} {Esc} {Space} {Backspace} {Tab} {Up} {Down} "
-      "{Left} {Right} {F1}..{F10}");
+      "{Left} {Right} {Home} {End} {PageUp} {PageDown} {Insert} {Delete} {F1}..{F10}");
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG");
   app.add_option("--scene-shots", options.sceneShots,

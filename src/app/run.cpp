@@ -11,16 +11,16 @@
 #include "app/scene_shots.h"
 #include "app/settings.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
 #include "host/printer/printer_targets.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/window_module.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -81,10 +81,10 @@ SettingsFile readSettings(Options& options) {
 }
 
 // What the user changed in the window, for the settings file.
-Settings windowChanges(const SdlHost& window) {
+Settings windowChanges(const SdlWindowReport& window) {
   Settings changed;
-  const SdlWindowState now = window.windowState();
-  const SdlWindowState& was = window.openedState();
+  const SdlWindowState& now = window.last;
+  const SdlWindowState& was = window.opened;
   if (now.width != was.width || now.height != was.height) {
     changed.width = now.width;
     changed.height = now.height;
@@ -109,7 +109,7 @@ struct RunChain {
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
   SettingsFile settings;
-  SdlHost* window = nullptr;  // the host, when it is a window
+  SdlWindowReport window;  // the window as opened and as the user left it
 };
 
 // Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
@@ -162,14 +162,14 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
       sdlOptions.y = *remembered.y;
     }
     sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
+    sdlOptions.report = &chain.window;
     std::string error;
-    std::unique_ptr<SdlHost> window = SdlHost::open(sdlOptions, error);
-    if (!window) {
+    if (const WindowModule* window = windowModule(error))
+      chain.host = window->open(sdlOptions, error);
+    if (!chain.host) {
       std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       return 1;
     }
-    chain.window = window.get();
-    chain.host = std::move(window);
   }
   std::vector<Keyboard::Key> scriptKeys;
   if (options.keys || options.headless) {
@@ -243,9 +243,9 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   Machine& m = pc();
   m.attach(nullptr);
   m.printer().attach(nullptr);
-  if (chain.window != nullptr && !options.noConfig) {
+  if (chain.window.opened.width > 0 && !options.noConfig) {
     std::string error;
-    if (!saveSettings(chain.settings, windowChanges(*chain.window), error))
+    if (!saveSettings(chain.settings, windowChanges(chain.window), error))
       std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
   }
   if (chain.video) {

@@ -9,16 +9,11 @@
 #include "gfx/picture.h"
 #include "gfx/snow.h"
 #include "platform/machine.h"
+#include "scenes/scene_data.h"
 
 namespace yule {
 
 namespace {
-
-// Where the pieces of picture 7 go: the menu's, the card maker's and the card's.
-constexpr Position kMenuPositions[12] = {
-    {24, 48},   {20, 161}, {0, 1},    {12, 11}, {56, 16}, {28, 101},
-    {168, 100}, {0, 0},    {308, 11}, {0, 189}, {0, 11},  {180, 111},
-};
 
 using card::pause;
 using card::place;
@@ -31,7 +26,7 @@ void drawMenuScreen() {
   g.revealSnow = kFalse;
   revealSprite();
   pc().fillRect(12, 185, 307, 186, 0);
-  g.skipBytes = g.skipRows = g.drawBytes = g.drawRows = 0;
+  clearPutParameters();
   place(5);
 }
 
@@ -41,7 +36,7 @@ void runMenu() {
   Machine& m = pc();
   g.pictureName = "ZEVA7.QPC";
   loadPicture(g.menuLoadStatus);  // from 0, whatever the last load left in it
-  readPositionTable(kMenuPositions, 12);
+  readPositionTable(kMenuPositions.data(), kMenuPositions.size());
   for (;;) {
     drawMenuScreen();
     for (;;) {

@@ -110,7 +110,8 @@ struct Globals {
 extern Globals g;
 
 // A fresh program: every global and every subsystem's own state back to power-on, and the
-// machine reset with `config`. Tests start from here.
+// machine reset with `config`. Tests start from here. It lives in program/, above the subsystems
+// it resets.
 struct MachineConfig;
 void resetProgram(const MachineConfig& config);
 

@@ -6,38 +6,6 @@
 
 namespace yule {
 
-namespace {
-
-struct NamedKey {
-  std::string_view name;
-  Keyboard::Key key;
-};
-
-const std::vector<NamedKey>& namedKeys() {
-  static const std::vector<NamedKey> keys = [] {
-    std::vector<NamedKey> k = {
-        {"Enter", "\r"},
-        {"Esc", "\x1b"},
-        {"Space", " "},
-        {"Backspace", "\b"},
-        {"Tab", "\t"},
-        {"Up", std::string{'\0', static_cast<char>(scan::kUp)}},
-        {"Down", std::string{'\0', static_cast<char>(scan::kDown)}},
-        {"Left", std::string{'\0', static_cast<char>(scan::kLeft)}},
-        {"Right", std::string{'\0', static_cast<char>(scan::kRight)}},
-    };
-    static const char* const fkeys[] = {"F1", "F2", "F3", "F4", "F5",
-                                        "F6", "F7", "F8", "F9", "F10"};
-    for (int i = 0; i < 10; ++i) {
-      k.push_back({fkeys[i], std::string{'\0', static_cast<char>(scan::kF1 + i)}});
-    }
-    return k;
-  }();
-  return keys;
-}
-
-}  // namespace
-
 void Keyboard::reset() {
   *this = Keyboard{};
 }
@@ -46,7 +14,7 @@ bool Keyboard::parseScript(std::string_view script, std::vector<Key>& keys, std:
   keys.clear();
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] != '{') {
-      keys.push_back(Key(1, script[i]));
+      keys.push_back(Key::typing(script[i]));
       continue;
     }
     const std::size_t close = script.find('}', i + 1);
@@ -55,20 +23,14 @@ bool Keyboard::parseScript(std::string_view script, std::vector<Key>& keys, std:
       return false;
     }
     const std::string_view name = script.substr(i + 1, close - i - 1);
-    bool found = false;
-    for (const NamedKey& k : namedKeys()) {
-      if (k.name == name) {
-        keys.push_back(k.key);
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      error = "unknown key {" + std::string(name) +
-              "}; known: {Enter} {Esc} {Space} {Backspace} {Tab} {Up} {Down} {Left} {Right} "
-              "{F1}..{F10}";
+    const int key = pcKeyIndex(name);
+    if (key < 0) {
+      error = "unknown key {" + std::string(name) + "}; known:";
+      for (const PcKey& k : kPcKeys)
+        error += " {" + std::string(k.name) + "}";
       return false;
     }
+    keys.push_back(Key::make(kPcKeys[key].character, kPcKeys[key].scan));
     i = close;
   }
   return true;
@@ -79,11 +41,6 @@ void Keyboard::setScript(std::vector<Key> keys, bool endWhenUsedUp) {
   endWhenUsedUp_ = endWhenUsedUp;
 }
 
-void Keyboard::press(const Key& key) {
-  for (char c : key)
-    buffer_.push_back(c);
-}
-
 bool Keyboard::takeBreak() {
   return std::exchange(breakPressed_, false);
 }
@@ -92,36 +49,48 @@ void Keyboard::endIfScriptUsedUp() const {
   if (endWhenUsedUp_ && script_.empty()) throw ProgramEnd{0, ""};
 }
 
-Keyboard::Key Keyboard::read() {
+std::string Keyboard::text(Key key) {
+  if (key.character() != '\0' || key.scanCode() == 0) return std::string(1, key.character());
+  return std::string{'\0', static_cast<char>(key.scanCode())};
+}
+
+char Keyboard::firstChar(Key key) {
+  if (key.character() == '\0' && key.scanCode() != 0) scansLeft_.push_front(key.scanCode());
+  return key.character();
+}
+
+bool Keyboard::takeScanLeft(char& c) {
+  if (scansLeft_.empty()) return false;
+  c = static_cast<char>(scansLeft_.front());
+  scansLeft_.pop_front();
+  return true;
+}
+
+std::string Keyboard::read() {
   if (!script_.empty()) {
-    Key k = std::move(script_.front());
+    const Key k = script_.front();
     script_.pop_front();
-    return k;
+    return text(k);
   }
   endIfScriptUsedUp();
+  if (char c; takeScanLeft(c)) return std::string(1, c);
   if (buffer_.empty()) return {};
-  Key k(1, buffer_.front());
+  const Key k = buffer_.front();
   buffer_.pop_front();
-  if (k[0] == '\0' && !buffer_.empty()) {
-    k.push_back(buffer_.front());
-    buffer_.pop_front();
-  }
-  return k;
+  return text(k);
 }
 
 bool Keyboard::readChar(char& c) {
   if (!script_.empty()) {
-    const Key k = std::move(script_.front());
+    const Key k = script_.front();
     script_.pop_front();
-    c = k[0];
-    // The rest of the key (a scan code) waits in the buffer, where emptying finds it.
-    for (std::size_t i = k.size(); i-- > 1;)
-      buffer_.push_front(k[i]);
+    c = firstChar(k);
     return true;
   }
   endIfScriptUsedUp();
+  if (takeScanLeft(c)) return true;
   if (buffer_.empty()) return false;
-  c = buffer_.front();
+  c = firstChar(buffer_.front());
   buffer_.pop_front();
   return true;
 }

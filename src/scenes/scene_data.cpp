@@ -227,4 +227,21 @@ const std::array<const char*, 7> kPicture7Carol = {
     "L4EAL20F#GF#EF#L2G.",
 };
 
+// --- Picture 7 in the menu, the card maker and the card ---
+
+const std::array<Position, 12> kMenuPositions = {{
+    {24, 48},    // 1  placed by the last scene itself
+    {20, 161},   // 2
+    {0, 1},      // 3  the card screen
+    {12, 11},    // 4  the menu's reveal
+    {56, 16},    // 5  the menu's choices
+    {28, 101},   // 6  choice 1's wipe
+    {168, 100},  // 7  the card maker's opening
+    {0, 0},      // 8  the card maker's exit: top edge
+    {308, 11},   // 9  right edge
+    {0, 189},    // 10 bottom edge
+    {0, 11},     // 11 left edge
+    {180, 111},  // 12 the card screen
+}};
+
 }  // namespace yule

@@ -35,7 +35,9 @@ extern const std::array<const char*, 9> kPicture5SecondCarol;
 extern const std::array<Position, 6> kPicture6Positions;
 extern const std::array<const char*, 11> kPicture6Carol;
 
-// Picture 7: no position table; its one sprite is placed by the scene itself.
+// Picture 7: the scene has no position table of its own (it places its one sprite itself);
+// the menu's table places the pieces of picture 7 for the menu, the card maker and the card.
 extern const std::array<const char*, 7> kPicture7Carol;
+extern const std::array<Position, 12> kMenuPositions;
 
 }  // namespace yule

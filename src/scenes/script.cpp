@@ -78,13 +78,6 @@ void setSnowWindow() {
   SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
 }
 
-void clearPutParameters() {
-  g.skipBytes = 0;
-  g.skipRows = 0;
-  g.drawBytes = 0;
-  g.drawRows = 0;
-}
-
 void reveal(int sprite, int steps, int col, int row, bool snow) {
   g.spriteNo = static_cast<std::int16_t>(sprite);
   g.effectSteps = static_cast<std::int16_t>(steps);

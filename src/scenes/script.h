@@ -43,8 +43,6 @@ void play(const std::string& text);
 void snowFrame();
 // SNOWWIN with snowLeft, snowTop, snowRight, snowBottom as they stand.
 void setSnowWindow();
-// Sets the put parameters skipBytes, skipRows, drawBytes and drawRows to 0.
-void clearPutParameters();
 // Uncovers `sprite` from (col, row) in `steps` steps, with snow falling or not.
 void reveal(int sprite, int steps, int col, int row, bool snow);
 // revealSprite with its inputs as they stand.

@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/program_end.h"
+#include "scenes/scene_data.h"
 #include "support/scratch_dir.h"
 
 namespace yule::testing {
@@ -133,10 +134,7 @@ class CardTest : public ::testing::Test {
   // Picture 7 in the sprite table and its positions, as the menu leaves them.
   static void menuState() {
     loadSprites(cardPicture());
-    static const Position kPositions[12] = {{24, 48},  {20, 161}, {0, 1},     {12, 11},
-                                            {56, 16},  {28, 101}, {168, 100}, {0, 0},
-                                            {308, 11}, {0, 189},  {0, 11},    {180, 111}};
-    readPositionTable(kPositions, 12);
+    readPositionTable(kMenuPositions.data(), kMenuPositions.size());
   }
 
   std::filesystem::path dir_;

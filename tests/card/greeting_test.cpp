@@ -149,11 +149,11 @@ TEST_F(GreetingTest, TheCursorBlinksAndNoKeyIsLost) {
     const VTime t = pc().now() - start;
     if (!typed && t >= 2 * kTicksPerSecond) {
       for (char c : std::string("Alice"))
-        keyboard.press(std::string(1, c));
+        keyboard.press(Key::typing(c));
       typed = true;
     }
     if (!entered && t >= 3 * kTicksPerSecond) {
-      keyboard.press("\r");
+      keyboard.press(Key::named("Enter"));
       entered = true;
     }
   };

@@ -78,10 +78,10 @@ TEST_F(MenuTest, AnyOtherKeyRedrawsOnce) {
 TEST_F(MenuTest, KeysTypedBeforeTheMenuAreThrownAway) {
   // "e" waits in the buffer from the show; the viewer then presses "1".
   pc().keyboard().setScript({}, false);
-  pc().keyboard().press("e");
+  pc().keyboard().press(Key::typing('e'));
   HookHost host;
   host.onSync = [](Keyboard& keyboard) {
-    if (keyboard.bufferEmpty()) keyboard.press("1");
+    if (keyboard.bufferEmpty()) keyboard.press(Key::typing('1'));
   };
   pc().attach(&host);
   EXPECT_NO_THROW(runMenu());

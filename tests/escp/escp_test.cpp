@@ -1,4 +1,4 @@
-#include "escp.h"
+#include "escp/escp.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

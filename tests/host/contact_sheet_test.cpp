@@ -25,7 +25,7 @@ const Palette kPalette = {0x000000, 0x55FFFF, 0xFF5555, 0xFFFFFF};
 TEST(ContactSheet, TilesGoInRowsWithCaptionsUnderThem) {
   std::vector<SheetTile> tiles(5);
   tiles[4].screen = rowsScreen([](int) -> std::uint8_t { return 2; });
-  tiles[4].caption = "M";
+  tiles[4].caption.assign(1, 'M');  // `= "M"` meets GCC 12's false -Wrestrict at -O3
   const IndexedImage img = contactSheet(tiles, 4, kPalette);
   // 6 pixels around and between tiles; each tile 320 x 240 with a 12-row caption strip.
   EXPECT_EQ(img.width, 6 + 4 * 326);
@@ -40,7 +40,8 @@ TEST(ContactSheet, TilesGoInRowsWithCaptionsUnderThem) {
   const int capY = 264 + 240 + 2;
   for (int gy = 0; gy < 8; ++gy)
     for (int gx = 0; gx < 8; ++gx)
-      EXPECT_EQ(at(6 + gx, capY + gy), (kFont8x8['M'][gy] & (0x80u >> gx)) ? 5 : 4);
+      EXPECT_EQ(at(6 + gx, capY + gy),
+                (kFont8x8[static_cast<unsigned char>('M')][gy] & (0x80u >> gx)) ? 5 : 4);
 }
 
 TEST(ContactSheet, ScreenRowsAreStretchedToFourByThree) {

@@ -154,7 +154,7 @@ TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
   EXPECT_NE(error.find("command"), std::string::npos);
   setup.target = "card.PDF";
   const std::unique_ptr<PrinterTarget> pdf = makePrinterTarget(setup, error);
-  EXPECT_EQ(pdf != nullptr, cardRendererAvailable());
+  EXPECT_NE(pdf, nullptr) << error;
 }
 
 }  // namespace

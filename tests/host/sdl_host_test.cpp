@@ -32,7 +32,7 @@ class SdlHostTest : public ::testing::Test {
 TEST_F(SdlHostTest, KeysArriveAsTheProgramExpectsThem) {
   struct Case {
     SDL_Keycode sym;
-    Keyboard::Key key;
+    std::string key;  // as the program reads it
     Uint16 mod = KMOD_NONE;
   };
   const Case cases[] = {{SDLK_RETURN, "\r"},

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/show_observer.h"
 
@@ -43,7 +43,10 @@ std::string run(const std::string& command) {
 }
 
 std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+  // Built by appending: GCC 12 at -O3 sees a false overlap in "'" + path.string().
+  std::string q = "'";
+  q.append(path.string()).append("'");
+  return q;
 }
 
 // ffprobe's figure `entry` (duration, nb_frames, ...) of the first stream of `type` (v or a).

@@ -13,7 +13,7 @@ struct Case {
   const char* key;
   bool ctrl, alt, meta;
   Kind kind;
-  std::string pc;  // the keyboard's characters for kKey
+  std::string pc;  // for kKey, what the program reads
 };
 
 // The page's keys give what the window host gives for the same keys.
@@ -53,7 +53,9 @@ TEST(WebKeysTest, KeysGiveTheWindowHostsCodes) {
     const WebKey k = mapWebKey(c.key, c.ctrl, c.alt, c.meta);
     EXPECT_EQ(k.kind, c.kind) << c.key;
     if (c.kind == Kind::kKey) {
-      EXPECT_EQ(k.key, c.pc) << c.key;
+      Keyboard kb;
+      kb.press(k.key);
+      EXPECT_EQ(kb.read(), c.pc) << c.key;
     }
   }
 }

@@ -17,10 +17,10 @@
 
 #include "app/scene_shots.h"
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/common/png_file.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/show_observer.h"
 

@@ -17,7 +17,9 @@ mkdir "$dir/empty"
 # The show from an installed program, run where there are no pictures.
 runs_like_the_build() {
   rm -f "$dir/got.png"
-  (cd "$dir/empty" && "$1" --headless --keys E --screenshot "$dir/got.png") ||
+  # A PDF target loads the print module, from beside the installed program.
+  (cd "$dir/empty" && "$1" --headless --keys E --printer "$dir/card.pdf" \
+    --screenshot "$dir/got.png") ||
     fail "$1 did not run"
   cmp -s "$dir/want.png" "$dir/got.png" || fail "$1 did not show the installed pictures"
 }
@@ -26,7 +28,8 @@ runs_like_the_build() {
 check_tree() {
   local root=$1
   for f in bin/yulecard bin/qpc bin/escp2pdf share/applications/yulecard.desktop \
-    share/man/man6/yulecard.6 share/man/man1/qpc.1 share/man/man1/escp2pdf.1; do
+    share/man/man6/yulecard.6 share/man/man1/qpc.1 share/man/man1/escp2pdf.1 \
+    lib/yulecard/window.so lib/yulecard/print.so; do
     [ -f "$root/$f" ] || fail "missing: $root/$f"
   done
   for n in 1 2 3 4 5 6 7; do

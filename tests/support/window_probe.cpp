@@ -30,7 +30,7 @@ int printKeys() {
   try {
     for (std::int64_t frame = 0; frame < 20 * yule::kDisplayHz; ++frame) {
       host->pumpInput(keyboard);
-      for (yule::Keyboard::Key key = keyboard.read(); !key.empty(); key = keyboard.read()) {
+      for (std::string key = keyboard.read(); !key.empty(); key = keyboard.read()) {
         for (char c : key)
           std::printf("%02x", static_cast<unsigned char>(c));
         std::printf("\n");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "escp.h"
+#include "escp/escp.h"
 
 #ifndef ESCP_VERSION
 #define ESCP_VERSION "0.0.0"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace {

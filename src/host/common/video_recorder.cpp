@@ -39,8 +39,11 @@ std::string clockText(VTime t) {
 bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::string& error) {
   const fs::path dir = path.parent_path();
   for (int n = 0; n < 100; ++n) {
-    const std::string name = "." + path.filename().string() + "." + std::to_string(::getpid()) +
-                             (n ? "-" + std::to_string(n) : "") + "." + tag;
+    // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
+    std::string name = ".";
+    name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
+    if (n) name.append("-").append(std::to_string(n));
+    name.append(".").append(tag);
     temp = dir.empty() ? fs::path(name) : dir / name;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {

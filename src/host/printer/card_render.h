@@ -10,11 +10,8 @@ namespace yule {
 
 enum class CardPaper { kSystemDefault, kLetter, kA4 };
 
-// True when this build can render cards (the renderer is linked in).
-bool cardRendererAvailable();
-
 // Renders `stream` into `path`: a PDF on `paper` when the name ends in .pdf, else a PNG.
-// Returns false with a message in `error`.
+// Returns false with a message in `error`. It lives in the print module (print_module.h).
 bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
                 CardPaper paper, std::string& error);
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/printer/print_module.h"
 #include "host/printer/printer_targets.h"
 
 namespace yule {
@@ -46,7 +47,8 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
     stream = card_;
   }
   std::string error;
-  if (!renderCard(stream, path_, paper_, error)) {
+  const PrintModule* print = printModule(error);
+  if (print == nullptr || !print->renderCard(stream, path_, paper_, error)) {
     log_("printer: " + path_.string() + ": " + error);
     card_.clear();
     return printer_status::kIoError;
@@ -101,9 +103,8 @@ std::uint8_t CardFilesTarget::endCard() {
     return statusForWriteError(err);
   }
   std::string error;
-  if (!cardRendererAvailable()) {
-    log_("card saved as " + prn_.string());
-  } else if (renderCard(card_, pdf, paper_, error)) {
+  const PrintModule* print = printModule(error);
+  if (print != nullptr && print->renderCard(card_, pdf, paper_, error)) {
     log_("card saved as " + prn_.string() + " and " + pdf.string());
   } else {
     log_("card saved as " + prn_.string() + " (no PDF: " + error + ")");

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/printer/print_module.h"
+
 namespace yule {
 
 PrinterLog stderrPrinterLog() {
@@ -53,16 +55,16 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
     return std::make_unique<PipeTarget>(target.substr(start), log);
   }
   if (target == "cups" || target.rfind("cups:", 0) == 0) {
-    if (!cardRendererAvailable()) {
-      error = "--printer " + target + ": this build cannot render cards as PDF for CUPS";
+    const PrintModule* print = printModule(error);
+    if (print == nullptr) {
+      error = "--printer " + target + ": " + error;
       return nullptr;
     }
-    return std::make_unique<CupsTarget>(target == "cups" ? "" : target.substr(5), setup.paper, log);
+    return print->cupsTarget(target == "cups" ? "" : target.substr(5), setup.paper, log);
   }
   if (endsWith(target, ".pdf") || endsWith(target, ".png")) {
-    if (!cardRendererAvailable()) {
-      error = "--printer " + target +
-              ": this build cannot render cards as PDF or PNG; give a path for the raw stream";
+    if (printModule(error) == nullptr) {
+      error = "--printer " + target + ": " + error + "; give a path for the raw stream";
       return nullptr;
     }
     return std::make_unique<RenderTarget>(target, setup.paper, log);

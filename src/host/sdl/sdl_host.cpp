@@ -66,37 +66,29 @@ bool driverAskedFor(const char* name) {
 // What a key without a text event of its own gives the PC: a control character, or 0 and the
 // key's scan code.
 void pressKey(Keyboard& keyboard, SDL_Keycode k, Uint16 mod) {
-  static const struct {
+  static constexpr struct {
     SDL_Keycode sym;
-    char code;  // with `extended`, a scan code
-    bool extended;
+    Key key;
   } kKeys[] = {
-      {SDLK_RETURN, '\r', false},
-      {SDLK_KP_ENTER, '\r', false},
-      {SDLK_ESCAPE, '\x1b', false},
-      {SDLK_BACKSPACE, '\b', false},
-      {SDLK_TAB, '\t', false},
-      {SDLK_UP, scan::kUp, true},
-      {SDLK_DOWN, scan::kDown, true},
-      {SDLK_LEFT, scan::kLeft, true},
-      {SDLK_RIGHT, scan::kRight, true},
-      {SDLK_HOME, scan::kHome, true},
-      {SDLK_END, scan::kEnd, true},
-      {SDLK_PAGEUP, scan::kPageUp, true},
-      {SDLK_PAGEDOWN, scan::kPageDown, true},
-      {SDLK_INSERT, scan::kInsert, true},
-      {SDLK_DELETE, scan::kDelete, true},
+      {SDLK_RETURN, Key::named("Enter")},      {SDLK_KP_ENTER, Key::named("Enter")},
+      {SDLK_ESCAPE, Key::named("Esc")},        {SDLK_BACKSPACE, Key::named("Backspace")},
+      {SDLK_TAB, Key::named("Tab")},           {SDLK_UP, Key::named("Up")},
+      {SDLK_DOWN, Key::named("Down")},         {SDLK_LEFT, Key::named("Left")},
+      {SDLK_RIGHT, Key::named("Right")},       {SDLK_HOME, Key::named("Home")},
+      {SDLK_END, Key::named("End")},           {SDLK_PAGEUP, Key::named("PageUp")},
+      {SDLK_PAGEDOWN, Key::named("PageDown")}, {SDLK_INSERT, Key::named("Insert")},
+      {SDLK_DELETE, Key::named("Delete")},
   };
   for (const auto& key : kKeys) {
     if (key.sym != k) continue;
-    keyboard.press(key.extended ? Keyboard::Key{'\0', key.code} : Keyboard::Key(1, key.code));
+    keyboard.press(key.key);
     return;
   }
   if (k >= SDLK_F1 && k <= SDLK_F10) {
-    keyboard.press(Keyboard::Key{'\0', static_cast<char>(scan::kF1 + (k - SDLK_F1))});
+    keyboard.press(Key::function(1 + (k - SDLK_F1)));
   } else if (k >= SDLK_a && k <= SDLK_z && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
     // Ctrl and a letter give its control character (the text event has none).
-    keyboard.press(Keyboard::Key(1, static_cast<char>(k - SDLK_a + 1)));
+    keyboard.press(Key::control(static_cast<char>('a' + (k - SDLK_a))));
   }
 }
 
@@ -256,15 +248,16 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   SDL_StartTextInput();
 
   std::unique_ptr<SdlHost> host(new SdlHost(std::move(sdl)));
-  host->opened_ = host->windowState();
-  host->windowed_ = host->opened_;
+  host->windowed_ = host->windowState();
   if (options.fullscreen) {
     // Fullscreen from the start: the windowed size is the one the window would have had.
-    host->windowed_.width = host->opened_.width = place.width;
-    host->windowed_.height = host->opened_.height = place.height;
-    host->windowed_.x = host->opened_.x = place.x;
-    host->windowed_.y = host->opened_.y = place.y;
+    host->windowed_.width = place.width;
+    host->windowed_.height = place.height;
+    host->windowed_.x = place.x;
+    host->windowed_.y = place.y;
   }
+  host->report_ = options.report;
+  if (host->report_ != nullptr) host->report_->opened = host->report_->last = host->windowState();
   host->draw(true);
   return host;
 }
@@ -412,6 +405,7 @@ void SdlHost::toggleFullscreen() {
   if (!sdl_->fullscreen) windowed_ = windowState();
   sdl_->fullscreen = !sdl_->fullscreen;
   SDL_SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (report_ != nullptr) report_->last = windowState();
   draw(true);
 }
 
@@ -438,10 +432,11 @@ void SdlHost::saveScreenshot() {
 }
 
 void SdlHost::noteWindowEvent(int event) {
-  if (sdl_->fullscreen) return;
-  if (event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+  if (!sdl_->fullscreen &&
+      (event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     windowed_ = windowState();
   }
+  if (report_ != nullptr) report_->last = windowState();
 }
 
 void SdlHost::audio(const float* samples, std::size_t count) {
@@ -484,7 +479,7 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
       case SDL_TEXTINPUT:
         for (const char* p = e.text.text; *p != '\0'; ++p) {
           const unsigned char c = static_cast<unsigned char>(*p);
-          if (c >= 32 && c <= 126) keyboard.press(Keyboard::Key(1, static_cast<char>(c)));
+          if (c >= 32 && c <= 126) keyboard.press(Key::typing(static_cast<char>(c)));
         }
         break;
       case SDL_KEYDOWN: {

@@ -28,13 +28,20 @@ struct SdlHostOptions {
   // software renderers), or a texture drawn by the renderer (where there is a GPU).
   enum class Presenter { kAuto, kSurface, kTexture };
   Presenter presenter = Presenter::kAuto;
+  // Where the host tells how the window opened and how the user has left it; may be null.
+  struct SdlWindowReport* report = nullptr;
 };
 
-// The window as the user left it: what a settings file remembers.
+// The window's size and place: what a settings file remembers.
 struct SdlWindowState {
   int width = 0, height = 0;  // the window's content when not fullscreen
   int x = 0, y = 0;
   bool fullscreen = false;
+};
+
+struct SdlWindowReport {
+  SdlWindowState opened;
+  SdlWindowState last;  // kept up to date while the window is open
 };
 
 class SdlHost final : public Host {
@@ -51,9 +58,8 @@ class SdlHost final : public Host {
 
   // Frames actually drawn to the window (for benchmarks).
   long framesDrawn() const { return framesDrawn_; }
-  // The window as it is now, and as it was when it opened.
+  // The window as it is now.
   SdlWindowState windowState() const;
-  const SdlWindowState& openedState() const { return opened_; }
   // True when frames go to the window's own pixels rather than through a texture.
   bool presentsToSurface() const;
   // What the window shows, as the presenter drew it (for tests): 0xAARRGGBB rows.
@@ -78,8 +84,8 @@ class SdlHost final : public Host {
 
   std::unique_ptr<Sdl> sdl_;
   long framesDrawn_ = 0;
-  SdlWindowState opened_;
   SdlWindowState windowed_;  // the last size and position seen outside fullscreen
+  SdlWindowReport* report_ = nullptr;
 
   // Pacing: each sync has a deadline on the wall clock, one frame's worth of virtual time after
   // the last (at the device's measured rate), nudged by how far the device's queue is from its

@@ -15,7 +15,7 @@ struct WebKey {
     kFullscreen,  // F11 or Alt+Enter
   };
   Kind kind = Kind::kIgnored;
-  Keyboard::Key key;
+  Key key;
 };
 
 // `key` is the event's key name ("a", "Enter", "ArrowUp", "F1", ...).

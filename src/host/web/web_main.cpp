@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "flow/globals.h"
-#include "flow/main_loop.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
 namespace yule {

@@ -11,9 +11,7 @@
 
 #include "host/printer/printer_targets.h"
 
-#if __has_include("escp.h")
-#include "escp.h"
-#endif
+#include "escp/escp.h"
 
 namespace yule {
 
@@ -30,11 +28,9 @@ std::string cupsReason() {
 
 // The media name CUPS knows the sheet of the rendered PDF by.
 const char* mediaName(CardPaper paper) {
-#if __has_include("escp.h")
   if (paper == CardPaper::kSystemDefault) {
     paper = escp::defaultPaper() == escp::Paper::kA4 ? CardPaper::kA4 : CardPaper::kLetter;
   }
-#endif
   return paper == CardPaper::kA4 ? "A4" : "Letter";
 }
 

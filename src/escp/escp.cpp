@@ -1,4 +1,4 @@
-#include "escp.h"
+#include "escp/escp.h"
 
 #include <cairo-pdf.h>
 #include <fcntl.h>

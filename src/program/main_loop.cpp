@@ -1,4 +1,4 @@
-#include "flow/main_loop.h"
+#include "program/main_loop.h"
 
 #include "card/menu.h"
 #include "flow/screen_setup.h"

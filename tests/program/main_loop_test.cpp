@@ -1,4 +1,4 @@
-#include "flow/main_loop.h"
+#include "program/main_loop.h"
 
 #include <gtest/gtest.h>
 

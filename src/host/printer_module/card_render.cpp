@@ -1,17 +1,8 @@
 #include "host/printer/card_render.h"
 
-#if __has_include("escp.h")
-#include "escp.h"
-#define YULE_CARD_RENDERER 1
-#endif
+#include "escp/escp.h"
 
 namespace yule {
-
-#ifdef YULE_CARD_RENDERER
-
-bool cardRendererAvailable() {
-  return true;
-}
 
 bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
                 CardPaper paper, std::string& error) {
@@ -30,19 +21,5 @@ bool renderCard(const std::vector<std::uint8_t>& stream, const std::filesystem::
   }
   return error.empty();
 }
-
-#else
-
-bool cardRendererAvailable() {
-  return false;
-}
-
-bool renderCard(const std::vector<std::uint8_t>&, const std::filesystem::path&, CardPaper,
-                std::string& error) {
-  error = "this build has no card renderer";
-  return false;
-}
-
-#endif
 
 }  // namespace yule
