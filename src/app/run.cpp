@@ -94,6 +94,8 @@ Settings windowChanges(const SdlWindowReport& window) {
     changed.y = now.y;
   }
   if (now.fullscreen != was.fullscreen) changed.fullscreen = now.fullscreen;
+  if (now.volume != was.volume) changed.volume = now.volume;
+  if (now.muted != was.muted) changed.mute = now.muted;
   return changed;
 }
 
@@ -161,6 +163,8 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
       sdlOptions.x = *remembered.x;
       sdlOptions.y = *remembered.y;
     }
+    sdlOptions.volume = remembered.volume.value_or(100);
+    sdlOptions.startMuted = remembered.mute.value_or(false);
     sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
     sdlOptions.report = &chain.window;
     std::string error;

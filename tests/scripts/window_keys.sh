@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window keys under a virtual X display, sent as real X events: Ctrl+F5 saves a screenshot,
-# Ctrl+F9 quits with exit code 0, Ctrl and a letter still reach the PC as its control
+# The window keys under a virtual X display, sent as real X events: pause stops virtual time,
+# Ctrl+F12 runs faster, Ctrl+F5 saves a screenshot, Ctrl+F9 quits with exit code 0, Ctrl and a letter still reach the PC as its control
 # character, a window asked for at 16x lies wholly on a 1024x768 screen, the settings file keeps
 # what the user changed in the window, and both ways of drawing frames show the same pixels.
 set -euo pipefail
@@ -17,10 +17,40 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
 
+# Paused, virtual time stands still while real time passes: the sound file, which holds the
+# sound of every span of virtual time, is shorter than the run by about the pause. Then twice
+# the speed: virtual time runs ahead of real time.
+wav_seconds() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"; }
+start=$(date +%s.%N)
+"$build/yulecard" --pictures "$work" --audio-out "$work/paused.wav" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard sleep:500 ctrl+F2 sleep:300 title sleep:3000 alt+Pause sleep:300 \
+  title sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
+wait $prog || fail "the paused run failed"
+wall=$(echo "$(date +%s.%N) - $start" | bc)
+virtual=$(wav_seconds "$work/paused.wav")
+echo "paused run: $wall s of real time, $virtual s of virtual time"
+[ "$(head -n1 "$work/titles")" = "Yulecard - paused" ] || fail "title: $(cat "$work/titles")"
+[ "$(tail -n1 "$work/titles")" = "Yulecard" ] || fail "title: $(cat "$work/titles")"
+awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
+  fail "virtual time did not stop while paused"
+start=$(date +%s.%N)
+"$build/yulecard" --pictures "$work" --audio-out "$work/fast.wav" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard ctrl+F12 sleep:300 title sleep:2000 ctrl+F9 >"$work/titles" ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+wait $prog || fail "the fast run failed"
+[ "$(cat "$work/titles")" = "Yulecard - 2x" ] || fail "title: $(cat "$work/titles")"
+grep -q "speed 2x" "$work/stderr" || fail "the speed was not told"
+wall=$(echo "$(date +%s.%N) - $start" | bc)
+virtual=$(wav_seconds "$work/fast.wav")
+echo "run at 2x: $wall s of real time, $virtual s of virtual time"
+awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > w + 1) }' || fail "2x did not run faster"
+
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
 "$build/yulecard" --pictures "$work" --scale 16 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard geometry ctrl+F5 sleep:300 F11 sleep:300 ctrl+F9 >"$work/out" ||
+"$build/x_window" Yulecard geometry ctrl+F5 sleep:300 F11 ctrl+F6 sleep:300 ctrl+F9 >"$work/out" ||
   { kill $prog 2>/dev/null; fail "x_window"; }
 set +e
 wait $prog
@@ -37,6 +67,8 @@ shot=$(ls "$HOME"/Pictures/Yulecard/yulecard_*.png 2>/dev/null | head -n1)
 grep -q "screenshot saved to $shot" "$work/stderr" || fail "stderr does not say where it went"
 conf=$XDG_CONFIG_HOME/yulecard/yulecard.conf
 grep -qx "fullscreen = true" "$conf" || fail "fullscreen was not remembered"
+grep -qx "volume = 90" "$conf" || fail "the volume was not remembered"
+! grep -q "mute\|width" "$conf" || fail "what the user did not change was written"
 
 # A malformed settings file: the program says so, starts, and leaves the file alone.
 printf '[window]\nwidth = huge\n' >"$conf"

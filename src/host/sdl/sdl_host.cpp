@@ -256,6 +256,10 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     host->windowed_.x = place.x;
     host->windowed_.y = place.y;
   }
+  host->volume_ = std::clamp(options.volume, 0, 100);
+  host->muted_ = options.startMuted;
+  host->muteFromStart_ = options.mute;
+  host->gain_ = host->muted_ ? 0.0f : static_cast<float>(host->volume_ * host->volume_) / 1e4f;
   host->report_ = options.report;
   if (host->report_ != nullptr) host->report_->opened = host->report_->last = host->windowState();
   host->draw(true);
@@ -269,6 +273,8 @@ SdlHost::~SdlHost() = default;
 SdlWindowState SdlHost::windowState() const {
   SdlWindowState state = windowed_;
   state.fullscreen = sdl_->fullscreen;
+  state.volume = volume_;
+  state.muted = muted_;
   if (!sdl_->fullscreen) {
     SDL_GetWindowSize(sdl_->window, &state.width, &state.height);
     SDL_GetWindowPosition(sdl_->window, &state.x, &state.y);
@@ -439,9 +445,23 @@ void SdlHost::noteWindowEvent(int event) {
   if (report_ != nullptr) report_->last = windowState();
 }
 
+// The sound goes to the device at the window's volume. The gain moves from its last value to
+// its new one over the span, so that a change of volume, or muting, does not click. Away from
+// 1x there is no sound at all.
 void SdlHost::audio(const float* samples, std::size_t count) {
-  if (sdl_->audioDevice == 0) return;
-  SDL_QueueAudio(sdl_->audioDevice, samples, static_cast<Uint32>(count * sizeof(float)));
+  if (sdl_->audioDevice == 0 || speed_ != 1.0 || count == 0) return;
+  const double v = muted_ ? 0.0 : volume_ / 100.0;
+  const float target = static_cast<float>(v * v);
+  const float* out = samples;
+  if (target != 1.0f || gain_ != 1.0f) {
+    scaled_.resize(count);
+    const float step = (target - gain_) / static_cast<float>(count);
+    for (std::size_t i = 0; i < count; ++i)
+      scaled_[i] = samples[i] * (gain_ + step * static_cast<float>(i + 1));
+    out = scaled_.data();
+  }
+  gain_ = target;
+  SDL_QueueAudio(sdl_->audioDevice, out, static_cast<Uint32>(count * sizeof(float)));
   samplesQueued_ += static_cast<std::int64_t>(count);
 }
 
@@ -464,44 +484,101 @@ void SdlHost::startAudio(std::chrono::steady_clock::time_point wall) {
 
 void SdlHost::pumpInput(Keyboard& keyboard) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        throw ProgramEnd{0, ""};
-      case SDL_WINDOWEVENT:
-        noteWindowEvent(e.window.event);
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          draw(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          redraw();
-        }
-        break;
-      case SDL_TEXTINPUT:
-        for (const char* p = e.text.text; *p != '\0'; ++p) {
-          const unsigned char c = static_cast<unsigned char>(*p);
-          if (c >= 32 && c <= 126) keyboard.press(Key::typing(static_cast<char>(c)));
-        }
-        break;
-      case SDL_KEYDOWN: {
-        const SDL_Keycode k = e.key.keysym.sym;
-        const Uint16 mod = e.key.keysym.mod;
-        const WindowAction action = windowAction(
-            hostKey(k),
-            Modifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
-        if (action != WindowAction::kNone) {
-          if (e.key.repeat == 0) windowKey(action);
-          break;
-        }
-        if ((mod & KMOD_CTRL) && (k == SDLK_PAUSE || k == SDLK_SCROLLLOCK || k == SDLK_c)) {
-          keyboard.pressBreak();
-          break;
-        }
-        pressKey(keyboard, k, mod);
+  while (SDL_PollEvent(&e))
+    handleEvent(e, keyboard);
+  // Paused, the program waits here, so its virtual time stands still; the window goes on
+  // answering.
+  while (paused_) {
+    if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, keyboard);
+  }
+}
+
+void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0, ""};
+    case SDL_WINDOWEVENT:
+      noteWindowEvent(e.window.event);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        draw(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        redraw();
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (paused_) break;  // the PC hears nothing while it stands still
+      for (const char* p = e.text.text; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c <= 126) keyboard.press(Key::typing(static_cast<char>(c)));
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode k = e.key.keysym.sym;
+      const Uint16 mod = e.key.keysym.mod;
+      const WindowAction action = windowAction(
+          hostKey(k),
+          Modifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
+      if (action != WindowAction::kNone) {
+        if (e.key.repeat == 0) windowKey(action);
         break;
       }
-      default:
+      if (paused_) break;
+      if ((mod & KMOD_CTRL) && (k == SDLK_PAUSE || k == SDLK_SCROLLLOCK || k == SDLK_c)) {
+        keyboard.pressBreak();
         break;
+      }
+      pressKey(keyboard, k, mod);
+      break;
     }
+    default:
+      break;
+  }
+}
+
+// Pacing starts afresh from the present moment: after a pause, or at a new speed.
+void SdlHost::restartPacing() {
+  const auto wall = std::chrono::steady_clock::now();
+  deadline_ = wall;
+  rateSince_ = wall;
+  playedSince_ = samplesPlayed();
+}
+
+void SdlHost::setPaused(bool paused) {
+  paused_ = paused;
+  // The device keeps what is queued and plays on from the same sample.
+  if (audioStarted_) SDL_PauseAudioDevice(sdl_->audioDevice, paused ? 1 : 0);
+  if (!paused) restartPacing();
+  SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
+}
+
+void SdlHost::setSpeed(double speed) {
+  if (speed == speed_) return;
+  speed_ = speed;
+  if (sdl_->audioDevice != 0 && speed != 1.0) {
+    // Away from 1x the sound stops; back at 1x it starts again as at the beginning, with the
+    // samples of the present moment, so it is in step with the picture.
+    SDL_PauseAudioDevice(sdl_->audioDevice, 1);
+    SDL_ClearQueuedAudio(sdl_->audioDevice);
+    audioStarted_ = false;
+  }
+  restartPacing();
+  SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
+  std::fprintf(stderr, "yulecard: speed %gx\n", speed_);
+}
+
+void SdlHost::setVolume(int volume, bool muted) {
+  if (sdl_->audioDevice == 0) {
+    std::fprintf(stderr, "yulecard: no sound device is open%s\n",
+                 muteFromStart_ ? " (--mute)" : "");
+    return;
+  }
+  volume_ = volume;
+  muted_ = muted;
+  if (report_ != nullptr) report_->last = windowState();
+  if (muted_) {
+    std::fprintf(stderr, "yulecard: sound off\n");
+  } else {
+    std::fprintf(stderr, "yulecard: volume %d%%\n", volume_);
   }
 }
 
@@ -518,7 +595,25 @@ void SdlHost::windowKey(WindowAction action) {
     case WindowAction::kListKeys:
       std::fputs(windowKeysText().c_str(), stderr);
       break;
-    default:
+    case WindowAction::kPause:
+      setPaused(!paused_);
+      break;
+    case WindowAction::kMute:
+      setVolume(volume_, !muted_);
+      break;
+    case WindowAction::kVolumeDown:
+      setVolume(lowerVolume(volume_), false);
+      break;
+    case WindowAction::kVolumeUp:
+      setVolume(raiseVolume(volume_), false);
+      break;
+    case WindowAction::kSlower:
+      setSpeed(slowerRunSpeed(speed_));
+      break;
+    case WindowAction::kFaster:
+      setSpeed(fasterRunSpeed(speed_));
+      break;
+    case WindowAction::kNone:
       break;
   }
 }
@@ -539,10 +634,12 @@ void SdlHost::pace(VTime now) {
     deadline_ = wall;
     return;
   }
-  if (sdl_->audioDevice != 0 && !audioStarted_ && samplesQueued_ >= kTargetQueuedSamples) {
+  if (sdl_->audioDevice != 0 && !audioStarted_ && speed_ == 1.0 &&
+      SDL_GetQueuedAudioSize(sdl_->audioDevice) / sizeof(float) >= kTargetQueuedSamples) {
     startAudio(wall);
   }
-  double seconds = toSeconds(now - lastPaced_) * kAudioRate / deviceRateHz_;
+  // Away from 1x the wall clock paces, at that speed.
+  double seconds = toSeconds(now - lastPaced_) * kAudioRate / deviceRateHz_ / speed_;
   lastPaced_ = now;
   if (audioStarted_) {
     const std::int64_t played = samplesPlayed();

@@ -10,6 +10,8 @@
 #include "host/common/window_scaler.h"
 #include "platform/host.h"
 
+union SDL_Event;
+
 namespace yule {
 
 struct SdlHostOptions {
@@ -20,7 +22,9 @@ struct SdlHostOptions {
   bool hasPosition = false;
   int x = 0, y = 0;
   ScalingMode scaling = ScalingMode::kSharp;
-  bool mute = false;  // no audio device output (files still get the sound)
+  bool mute = false;        // no audio device output (files still get the sound)
+  int volume = 100;         // percent, Ctrl+F6 and Ctrl+F7 change it
+  bool startMuted = false;  // the device is open but silent until Ctrl+F8
   // The window's icon, 0xAARRGGBB rows top to bottom, `iconSize` square; none when empty.
   std::vector<std::uint32_t> icon;
   int iconSize = 0;
@@ -37,6 +41,8 @@ struct SdlWindowState {
   int width = 0, height = 0;  // the window's content when not fullscreen
   int x = 0, y = 0;
   bool fullscreen = false;
+  int volume = 100;
+  bool muted = false;
 };
 
 struct SdlWindowReport {
@@ -80,12 +86,26 @@ class SdlHost final : public Host {
   void saveScreenshot();
   void noteWindowEvent(int event);
   void windowKey(WindowAction action);
+  void handleEvent(const ::SDL_Event& e, Keyboard& keyboard);
+  void setPaused(bool paused);
+  void setSpeed(double speed);
+  void setVolume(int volume, bool muted);
+  void restartPacing();
   void startAudio(std::chrono::steady_clock::time_point wall);
 
   std::unique_ptr<Sdl> sdl_;
   long framesDrawn_ = 0;
   SdlWindowState windowed_;  // the last size and position seen outside fullscreen
   SdlWindowReport* report_ = nullptr;
+
+  // The window keys' state: paused, the speed, the sound's volume and whether it is off.
+  bool paused_ = false;
+  double speed_ = 1.0;
+  int volume_ = 100;
+  bool muted_ = false;
+  bool muteFromStart_ = false;  // --mute: no device at all
+  float gain_ = 1.0f;           // of the last samples handed to the device
+  std::vector<float> scaled_;
 
   // Pacing: each sync has a deadline on the wall clock, one frame's worth of virtual time after
   // the last (at the device's measured rate), nudged by how far the device's queue is from its
