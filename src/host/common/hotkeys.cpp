@@ -5,6 +5,7 @@
 
 namespace yule {
 
+// The PC never sees these chords (FIDELITY.md, "The window keeps a few keys").
 WindowAction windowAction(HostKey key, Modifiers mods) {
   if (mods.ctrl && !mods.alt) {
     switch (key) {
