@@ -137,18 +137,19 @@ void BM_EffectTimes(benchmark::State& state) {
     std::string scene;
   };
   std::vector<Stamped> events;
-  class SceneNames final : public ShowObserver {
+  class Steps final : public ShowObserver {
    public:
+    explicit Steps(std::vector<Stamped>& to) : events(to) {}
     void sceneStarting(const char* name) override { current = name; }
+    void scriptStep(const ScriptEvent& e) override { events.push_back({e, pc().now(), current}); }
+    std::vector<Stamped>& events;
     std::string current;
-  } names;
+  } steps(events);
   for (auto _ : state) {
     events.clear();
     startRun(1.0);
-    setShowObserver(&names);
-    watchScript([&](const ScriptEvent& e) { events.push_back({e, pc().now(), names.current}); });
+    setShowObserver(&steps);
     runToEnd();
-    watchScript({});
     setShowObserver(nullptr);
   }
   static bool printed = false;

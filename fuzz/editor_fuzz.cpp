@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/program_end.h"
+#include "quiet_stderr.h"
 #include "scenes/scene_data.h"
 
 namespace {

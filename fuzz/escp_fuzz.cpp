@@ -6,6 +6,7 @@
 #include <string>
 
 #include "escp/escp.h"
+#include "quiet_stderr.h"
 
 namespace escp = yule::escp;
 

@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/music.h"
 #include "platform/program_end.h"
+#include "quiet_stderr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace yule;

@@ -13,6 +13,7 @@
 #include "gfx/snow.h"
 #include "gfx/sprite_put.h"
 #include "platform/machine.h"
+#include "quiet_stderr.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 
-build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev libsndfile1-dev
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev
   libcairo2-dev libcups2-dev)
 # ffmpeg for --record; a scheduler, the CUPS-PDF queue and ghostscript for printing through
 # CUPS (the test starts a cupsd of its own); the checks of the desktop entry, the man pages and

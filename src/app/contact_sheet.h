@@ -32,6 +32,9 @@ class ContactSheet final : public Host, public ShowObserver {
   void pace(VTime now) override { inner_.pace(now); }
 
   void sceneStarting(const char* name) override;
+  void scriptStep(const ScriptEvent& event) override {
+    if (next_) next_->scriptStep(event);
+  }
   void scriptDone() override;
   void sceneFinished(const char* name) override;
 

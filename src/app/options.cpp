@@ -3,7 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "host/common/hotkeys.h"
@@ -18,6 +25,102 @@ std::optional<double> machineSpeed(const std::string& name) {
   return std::nullopt;
 }
 
+namespace {
+
+std::string lowerExtension(const std::string& name) {
+  std::string ext = std::filesystem::path(name).extension().string();
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// Refuses a file name whose extension says another format than the one written: a picture
+// named .jpg, a sound named .mp3. A name without an extension, or with one that names no such
+// format, is taken as it is (a device, a FIFO, a temporary file).
+CLI::Validator writesFormat(bool png) {
+  static const std::vector<std::string> kPictures = {
+      ".jpg", ".jpeg", ".gif", ".bmp", ".webp", ".tif",  ".tiff", ".ppm", ".pgm",
+      ".pnm", ".ico",  ".svg", ".pdf", ".avif", ".heic", ".jxl",  ".qpc"};
+  static const std::vector<std::string> kSounds = {".mp3",  ".ogg", ".oga", ".opus",
+                                                   ".flac", ".aac", ".m4a", ".aif",
+                                                   ".aiff", ".wma", ".mp4", ".webm"};
+  return CLI::Validator(
+      [png](std::string& name) -> std::string {
+        const std::string ext = lowerExtension(name);
+        for (const std::string& other : png ? kPictures : kSounds) {
+          if (ext == other) {
+            std::string format = ext.substr(1);
+            for (char& c : format)
+              c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return name + " says " + format + ", but what is written is a " +
+                   (png ? "PNG file: name it FILE.png" : "WAV file: name it FILE.wav");
+          }
+        }
+        return "";
+      },
+      "");
+}
+
+// A number in a range; NaN and infinity are not numbers here.
+CLI::Validator finiteIn(double low, double high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        double value = 0;
+        std::istringstream in(text);
+        if (!(in >> value) || !std::isfinite(value) || value < low || value > high) {
+          std::ostringstream why;
+          why << "X must be a number from " << low << " to " << high << ", not " << text;
+          return why.str();
+        }
+        return "";
+      },
+      "");
+}
+
+// Wraps the help's lines at 80 columns. An option's description goes on under itself.
+std::string wrapHelp(const std::string& text) {
+  constexpr std::size_t kWidth = 80;
+  constexpr std::size_t kDescriptionColumn = 30;
+  std::istringstream in(text);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    const std::size_t indent = line.rfind("  ", 0) == 0 ? kDescriptionColumn : 0;
+    while (line.size() > kWidth) {
+      std::size_t cut = line.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut <= indent) break;
+      out += line.substr(0, cut) + "\n";
+      const std::size_t rest = line.find_first_not_of(' ', cut);
+      line = std::string(indent, ' ') + (rest == std::string::npos ? "" : line.substr(rest));
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The key script in a file, or on standard input for "-". A line end at its very end is the
+// file's, not a key.
+bool readKeysFile(const std::string& name, std::string& keys, std::string& error) {
+  if (name == "-") {
+    keys.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + name + ": " + std::strerror(errno);
+      return false;
+    }
+    keys.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) {
+      error = "cannot read " + name;
+      return false;
+    }
+  }
+  if (!keys.empty() && keys.back() == '\n') keys.pop_back();
+  if (!keys.empty() && keys.back() == '\r') keys.pop_back();
+  return true;
+}
+
+}  // namespace
+
 ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, std::string& out,
                           std::string& err) {
   CLI::App app{
@@ -28,35 +131,56 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   app.add_flag("--headless", options.headless,
                "No window and no sound device; virtual time runs unthrottled");
   std::string keys;
-  auto* keysOpt = app.add_option(
-      "--keys", keys,
-      "Scripted key presses: characters, {Enter} {Esc} {Space} {Backspace} {Tab} {Up} {Down} "
-      "{Left} {Right} {Home} {End} {PageUp} {PageDown} {Insert} {Delete} {F1}..{F10}");
+  auto* keysOpt =
+      app.add_option(
+             "--keys", keys,
+             "Scripted key presses: characters, {Enter} {Esc} {Space} "
+             "{Backspace} {Tab} {Up} {Down} "
+             "{Left} {Right} {Home} {End} {PageUp} {PageDown} {Insert} {Delete} {F1}..{F10}")
+          ->type_name("SCRIPT");
+  std::string keysFile;
+  auto* keysFileOpt =
+      app.add_option("--keys-file", keysFile,
+                     "The key script from FILE, or from standard input for -, as for --keys")
+          ->type_name("FILE");
+  keysOpt->excludes(keysFileOpt);
   app.add_option("--screenshot", options.screenshot,
-                 "When the program ends, write the screen as a 320x200 palette PNG");
+                 "When the program ends, write the screen as a 320x200 palette PNG")
+      ->type_name("FILE.png")
+      ->check(writesFormat(true));
   app.add_option("--scene-shots", options.sceneShots,
-                 "Each time a scene ends, write the screen to DIR/NNN-NAME.png");
+                 "Each time a scene ends, write the screen to DIR/NNN-NAME.png")
+      ->type_name("DIR");
   app.add_option("--contact-sheet", options.contactSheet,
                  "When the program ends, write FILE.png: the screen at the end of each scene and "
                  "at moments inside it, and every screen that stood still between scenes, "
-                 "captioned, at 4:3");
+                 "captioned, at 4:3")
+      ->type_name("FILE.png")
+      ->check(writesFormat(true));
   app.add_option("--pictures", options.pictures, "Folder that holds the picture files")
-      ->check(CLI::ExistingDirectory);
-  auto* speedOpt = app.add_option("--speed", options.speed,
-                                  "Run the machine X times as fast as the reference PC")
-                       ->check(CLI::Range(0.05, 100.0));
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory.description(""));
+  auto* speedOpt =
+      app.add_option("--speed", options.speed,
+                     "Run the machine X times as fast as the reference PC (0.05 to 100)")
+          ->type_name("X")
+          ->check(finiteIn(0.05, 100.0));
   std::string machine;
   auto* machineOpt = app.add_option("--machine", machine, "The machine to be: pc, pcjr or at")
-                         ->check(CLI::IsMember({"pc", "pcjr", "at"}));
+                         ->type_name("NAME")
+                         ->check(CLI::IsMember({"pc", "pcjr", "at"}).description(""));
   speedOpt->excludes(machineOpt);
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--scale", options.scale,
-                 "Initial window size: N x 320x240 (default: the largest that fits the screen)")
-      ->check(CLI::Range(1, 16));
+                 "Initial window size: N x 320x240 (1 to 16; default: the largest that fits the "
+                 "screen)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 16).description(""));
   app.add_option("--scaling", options.scaling,
                  "How the screen fills the window: sharp (even rows, edges blended), integer "
                  "(whole multiples, black borders) or smooth (default: sharp)")
-      ->check(CLI::IsMember({"sharp", "integer", "smooth"}));
+      ->type_name("MODE")
+      ->check(CLI::IsMember({"sharp", "integer", "smooth"}).description(""));
   app.add_flag("--no-config", options.noConfig,
                "Neither read nor write the settings file (~/.config/yulecard/yulecard.conf)");
   app.add_flag("--mute", options.mute, "No sound from the speakers");
@@ -64,13 +188,17 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
                  ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
                  "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
-                 "Default: card-N.prn and card-N.pdf in the current directory");
+                 "Default: card-N.prn and card-N.pdf in the current directory")
+      ->type_name("TARGET");
   app.add_option("--paper", options.paper,
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
                  "else letter)")
-      ->check(CLI::IsMember({"letter", "a4"}));
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"letter", "a4"}).description(""));
   app.add_option("--audio-out", options.audioOut,
-                 "Write the run's sound to FILE.wav (also headless and with --mute)");
+                 "Write the run's sound to FILE.wav (also headless and with --mute)")
+      ->type_name("FILE.wav")
+      ->check(writesFormat(false));
   app.add_option(
          "--record", options.record,
          "Record the run as a video with its sound, FILE.mp4, or as FILE.gif (with ffmpeg); "
@@ -82,7 +210,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
               c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return ext == ".mp4" || ext == ".gif" ? "" : "FILE must end in .mp4 or .gif";
           },
-          "FILE.mp4|FILE.gif"));
+          ""))
+      ->type_name("FILE.mp4|FILE.gif");
 
   app.footer(windowKeysText());
 
@@ -90,7 +219,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    out = app.help();
+    out = wrapHelp(app.help());
     return ParseOutcome::kExitOk;
   } catch (const CLI::CallForVersion& e) {
     out = std::string(e.what()) + "\n";
@@ -104,11 +233,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     options.machine = machine;
     options.speed = *machineSpeed(machine);
   }
-  if (*keysOpt) {
+  if (*keysFileOpt) {
+    std::string error;
+    if (!readKeysFile(keysFile, keys, error)) {
+      err = "yulecard: --keys-file: " + error + "\n";
+      return ParseOutcome::kExitError;
+    }
+  }
+  if (*keysOpt || *keysFileOpt) {
     std::vector<Keyboard::Key> parsed;
     std::string error;
     if (!Keyboard::parseScript(keys, parsed, error)) {
-      err = "yulecard: --keys: " + error + "\n";
+      err = std::string("yulecard: ") + (*keysOpt ? "--keys: " : "--keys-file: ") + error + "\n";
       return ParseOutcome::kExitError;
     }
     options.keys = keys;

@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,7 +13,9 @@
 #include "app/options.h"
 #include "app/scene_shots.h"
 #include "app/settings.h"
+#include "app/signals.h"
 #include "flow/globals.h"
+#include "host/common/output_file.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
 #include "host/common/video_recorder.h"
@@ -29,20 +34,81 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The current directory if it holds the pictures, else the pictures built beside the program,
-// else the installed ones: beside the installed program, or where it was to be installed.
-fs::path defaultPicturesDir(const char* argv0) {
+// How many of the seven picture files a folder holds.
+int picturesIn(const fs::path& dir) {
+  int count = 0;
+  for (int n = 1; n <= 7; ++n) {
+    std::error_code ec;
+    if (fs::is_regular_file(dir / ("ZEVA" + std::to_string(n) + ".QPC"), ec)) ++count;
+  }
+  return count;
+}
+
+// Where the pictures are when --pictures does not say: the current directory, else the
+// pictures built beside the program, else the installed ones (beside the installed program, or
+// where it was to be installed). A folder counts only if it holds all seven, so that one stray
+// picture file does not hide the rest. When none does, says where it looked and returns false.
+bool findPicturesDir(const char* argv0, fs::path& found) {
   std::error_code ec;
-  if (fs::exists("ZEVA1.QPC", ec)) return {};
   const fs::path exe = fs::canonical("/proc/self/exe", ec);
   const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
-  const fs::path besides = exeDir / "pictures";
-  if (fs::exists(besides / "ZEVA1.QPC", ec)) return besides;
-  const fs::path unpacked = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
-  if (fs::exists(unpacked / "ZEVA1.QPC", ec)) return unpacked;
-  const fs::path installed = YULE_DATADIR;
-  if (fs::exists(installed / "ZEVA1.QPC", ec)) return installed;
-  return {};
+  const fs::path places[] = {fs::path(), exeDir / "pictures",
+                             (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal(),
+                             fs::path(YULE_DATADIR)};
+  for (const fs::path& place : places) {
+    if (picturesIn(place.empty() ? fs::path(".") : place) == 7) {
+      found = place;
+      return true;
+    }
+  }
+  std::string searched;
+  for (const fs::path& place : places) {
+    const std::string name = place.empty() ? "the current folder" : place.string();
+    if (searched.find(name) != std::string::npos) continue;
+    const int count = picturesIn(place.empty() ? fs::path(".") : place);
+    searched += "\n  " + name;
+    if (count > 0) searched += " (" + std::to_string(count) + " of the seven)";
+  }
+  std::fprintf(stderr,
+               "yulecard: the picture files ZEVA1.QPC to ZEVA7.QPC are not all in any of the "
+               "places searched:%s\n"
+               "yulecard: --pictures DIR names the folder that holds them\n",
+               searched.c_str());
+  return false;
+}
+
+// Every output that the options name can be written: told before the run starts, so that nobody
+// sits through the show to learn it. Each message names its option.
+bool checkOutputs(const Options& options) {
+  struct Output {
+    const char* option;
+    const fs::path& path;
+  };
+  bool ok = true;
+  for (const Output& o :
+       {Output{"--screenshot", options.screenshot}, Output{"--contact-sheet", options.contactSheet},
+        Output{"--audio-out", options.audioOut}}) {
+    std::string error;
+    if (!o.path.empty() && !checkWritable(o.path, error)) {
+      std::fprintf(stderr, "yulecard: %s: %s\n", o.option, error.c_str());
+      ok = false;
+    }
+  }
+  if (!options.sceneShots.empty()) {
+    // The folder is made now if it is not there; each shot is checked as it is written.
+    std::error_code ec;
+    fs::create_directories(options.sceneShots, ec);
+    if (!ec && !fs::is_directory(options.sceneShots, ec))
+      ec = std::make_error_code(std::errc::not_a_directory);
+    if (!ec && ::access(options.sceneShots.c_str(), W_OK | X_OK) != 0)
+      ec = std::error_code(errno, std::generic_category());
+    if (ec) {
+      std::fprintf(stderr, "yulecard: --scene-shots: cannot write %s: %s\n",
+                   options.sceneShots.c_str(), ec.message().c_str());
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 // The program's icon as installed (drawn from the pictures by the build): beside the program in
@@ -111,7 +177,8 @@ struct RunChain {
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
   SettingsFile settings;
-  SdlWindowReport window;  // the window as opened and as the user left it
+  SdlWindowReport window;                // the window as opened and as the user left it
+  std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
 // Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
@@ -119,7 +186,9 @@ struct RunChain {
 int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   MachineConfig config;
   config.speed = options.speed;
-  config.picturesDir = options.pictures.empty() ? defaultPicturesDir(argv0) : options.pictures;
+  config.picturesDir = options.pictures;
+  // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show".
+  if (options.pictures.empty() && !findPicturesDir(argv0, config.picturesDir)) return 1;
   resetProgram(config);
   Machine& m = pc();
 
@@ -136,7 +205,8 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     return 2;
   }
 
-  // A recording that cannot be made is told before anything starts.
+  // A recording or an output that cannot be made is told before anything starts.
+  if (!checkOutputs(options)) return 1;
   if (!options.record.empty()) {
     std::string error;
     if (!VideoRecorder::check(options.record, error)) {
@@ -189,7 +259,7 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   if (!options.audioOut.empty()) {
     std::string error;
     if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      std::fprintf(stderr, "yulecard: --audio-out: %s\n", error.c_str());
       return 1;
     }
     chain.recorder = std::make_unique<RecordingHost>(*chain.host, chain.sound);
@@ -206,7 +276,6 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     chain.video->showProgress(true);
     attached = chain.video.get();
   }
-  m.attach(attached);
   if (!options.sceneShots.empty()) {
     chain.sceneShots = std::make_unique<SceneShots>(options.sceneShots);
     setShowObserver(chain.sceneShots.get());
@@ -214,9 +283,11 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   if (!options.contactSheet.empty()) {
     chain.sheet = std::make_unique<ContactSheet>(*attached, chain.sceneShots.get());
     chain.sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
-    m.attach(chain.sheet.get());
     setShowObserver(chain.sheet.get());
+    attached = chain.sheet.get();
   }
+  chain.signals = std::make_unique<SignalWatch>(*attached);
+  m.attach(chain.signals.get());
   m.printer().attach(chain.printer.get());
   return 0;
 }
@@ -274,7 +345,7 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sound.isOpen()) {
     std::string error;
     if (!chain.sound.close(error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      std::fprintf(stderr, "yulecard: --audio-out: %s\n", error.c_str());
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -282,7 +353,7 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (!options.screenshot.empty()) {
     std::string error;
     if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      std::fprintf(stderr, "yulecard: --screenshot: %s\n", error.c_str());
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -304,11 +375,14 @@ int runMain(int argc, const char* const* argv) {
     case ParseOutcome::kRun:
       break;
   }
+  installRunSignals();
   RunChain chain;
   chain.settings = readSettings(options);
   if (const int failed = buildChain(options, argv[0], chain)) return failed;
-  const int exitCode = runAttached();
-  return finishChain(options, chain, exitCode);
+  const int exitCode = finishChain(options, chain, runAttached());
+  // A signal that came while the writers finished still ends the program as a signal does.
+  if (const int signal = endingSignal()) return 128 + signal;
+  return exitCode;
 }
 
 }  // namespace yule

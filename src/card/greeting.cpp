@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "anim/placement.h"
 #include "card/printing.h"
-#include "card/steps.h"
 #include "flow/globals.h"
-#include "flow/pacing.h"
 #include "platform/machine.h"
+#include "scenes/script.h"
 
 namespace yule {
 
@@ -15,9 +13,6 @@ namespace {
 
 constexpr int kNameLength = 10;
 constexpr std::int16_t kCursor = 95;  // "_"
-
-using card::pause;
-using card::place;
 
 void print(const char* text, int row, int col) {
   g.lineText = text;
@@ -49,7 +44,7 @@ void makeCard() {
   // The opening: sprite 7 one row at a time from the top.
   g.snowTop = 100;
   g.snowBottom = 183;
-  card::placeRowByRow(7);
+  placeRowByRow(7);
   for (int i = 0; i < 4; ++i)
     pause(32000);
 

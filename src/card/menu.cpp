@@ -1,31 +1,20 @@
 #include "card/menu.h"
 
-#include "anim/effects.h"
 #include "anim/placement.h"
 #include "card/greeting.h"
-#include "card/steps.h"
 #include "flow/globals.h"
-#include "flow/pacing.h"
 #include "gfx/picture.h"
-#include "gfx/snow.h"
 #include "platform/machine.h"
 #include "scenes/scene_data.h"
+#include "scenes/script.h"
 
 namespace yule {
 
 namespace {
 
-using card::pause;
-using card::place;
-
 void drawMenuScreen() {
-  g.spriteNo = 4;
-  g.revealCol = 40;
-  g.revealRow = 100;
-  g.effectSteps = 100;
-  g.revealSnow = kFalse;
-  revealSprite();
-  pc().fillRect(12, 185, 307, 186, 0);
+  reveal(4, 100, 40, 100, false);
+  clearRect(12, 185, 307, 186);
   clearPutParameters();
   place(5);
 }
@@ -63,10 +52,10 @@ void choiceOneScene() {
   g.snowTop = 101;
   g.snowRight = 132;
   g.snowBottom = 182;
-  card::placeRowByRow(6);
-  SNOWWIN(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
+  placeRowByRow(6);
+  setSnowWindow();
   for (int i = 0; i < 50; ++i) {
-    SNOWFALL(g.snowStep);
+    snowFrame();
     pause(5000);
   }
 }

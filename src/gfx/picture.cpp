@@ -75,6 +75,11 @@ void reportOpenFailure(const std::filesystem::path& path, int error) {
                std::strerror(error));
 }
 
+void reportNotAFile(const std::filesystem::path& path, const char* what) {
+  std::fprintf(stderr, "yulecard: cannot open picture file %s: it is %s, not a file\n",
+               path.string().c_str(), what);
+}
+
 void chargeLoad(std::size_t bytesRead) {
   Machine& m = pc();
   m.charge(m.cost().pictureOpen + static_cast<VTime>(bytesRead) * m.cost().pictureByte);
@@ -93,9 +98,15 @@ void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limi
 
   std::int16_t result = kLoadOk;
   std::size_t got = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO in the picture's place must not hold the start up for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
-  if (fd < 0) {
+  struct stat named {};
+  if (fd < 0 && errno == ENXIO && ::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode)) {
+    // A deliberate difference: FIDELITY.md, "A FIFO or socket is not a picture file".
+    result = kOpenDenied;
+    reportNotAFile(path, "a socket");
+  } else if (fd < 0) {
     const int error = errno;
     result = openErrorCode(error);
     reportOpenFailure(path, error);
@@ -104,7 +115,12 @@ void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limi
     ::close(fd);
     result = kOpenDenied;
     reportOpenFailure(path, EISDIR);
+  } else if (::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    ::close(fd);
+    result = kOpenDenied;
+    reportNotAFile(path, S_ISFIFO(info.st_mode) ? "a FIFO" : "a socket");
   } else {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::vector<std::uint8_t> bytes(most);
     // One read of the whole file, up to the limit; a read that fails part way counts as the end
     // of a short file.

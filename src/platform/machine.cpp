@@ -38,6 +38,17 @@ VTime wallClockTimeOfDay() {
   return (hundredths * kTicksPerSecond + 99) / 100;
 }
 
+// Moves each corner of a rectangle onto the screen, then puts them in order: (x1, y1) the top
+// left, (x2, y2) the bottom right.
+void onScreenInOrder(int& x1, int& y1, int& x2, int& y2) {
+  x1 = std::clamp(x1, 0, kScreenWidth - 1);
+  x2 = std::clamp(x2, 0, kScreenWidth - 1);
+  y1 = std::clamp(y1, 0, kScreenHeight - 1);
+  y2 = std::clamp(y2, 0, kScreenHeight - 1);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+}
+
 }  // namespace
 
 Machine& pc() {
@@ -142,12 +153,7 @@ void Machine::clearScreen() {
 }
 
 void Machine::fillRect(int x1, int y1, int x2, int y2, int colour) {
-  x1 = std::clamp(x1, 0, kScreenWidth - 1);
-  x2 = std::clamp(x2, 0, kScreenWidth - 1);
-  y1 = std::clamp(y1, 0, kScreenHeight - 1);
-  y2 = std::clamp(y2, 0, kScreenHeight - 1);
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+  onScreenInOrder(x1, y1, x2, y2);
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x)
       setPixel(x, y, colour);
@@ -157,12 +163,7 @@ void Machine::fillRect(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Machine::capture(int x1, int y1, int x2, int y2, std::int16_t* out, std::size_t words) {
-  x1 = std::clamp(x1, 0, kScreenWidth - 1);
-  x2 = std::clamp(x2, 0, kScreenWidth - 1);
-  y1 = std::clamp(y1, 0, kScreenHeight - 1);
-  y2 = std::clamp(y2, 0, kScreenHeight - 1);
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+  onScreenInOrder(x1, y1, x2, y2);
   const int width = x2 - x1 + 1;
   const int rows = y2 - y1 + 1;
   const int rowBytes = (2 * width + 7) / 8;

@@ -9,6 +9,24 @@
 
 namespace yule {
 
+namespace {
+
+// Which of the sprites 22 to 25 leads the parade when it stands at column `p`.
+int paradeLeader(int p) {
+  int leader = 22;
+  if (p == 12 || p == 26) {
+    leader = 23;
+  } else if (p == 14 || p == 28) {
+    leader = 24;
+  } else if (p >= 16 && p <= 20) {
+    leader = 25;
+  }
+  if (p == -2 || p == 0 || p == 6 || p == 8 || p == 24) leader = 25;
+  return leader;
+}
+
+}  // namespace
+
 void setUpScene5() {
   loadScenePicture("ZEVA5.QPC");
   readPositionTable(kPicture5Positions.data(), kPicture5Positions.size());
@@ -25,19 +43,6 @@ void walkStep() {
   pause(11000);
   g.walkCol = static_cast<std::int16_t>(g.walkCol - 5);
   if (g.spriteNo == 4 && g.walkRepeat == 2) clearRect(304, 100, 307, 175);
-}
-
-int paradeLeader(int p) {
-  int leader = 22;
-  if (p == 12 || p == 26) {
-    leader = 23;
-  } else if (p == 14 || p == 28) {
-    leader = 24;
-  } else if (p >= 16 && p <= 20) {
-    leader = 25;
-  }
-  if (p == -2 || p == 0 || p == 6 || p == 8 || p == 24) leader = 25;
-  return leader;
 }
 
 void paradeStep() {

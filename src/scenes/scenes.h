@@ -18,8 +18,6 @@ void setUpScene5();
 void playScene5();
 void walkStep();    // picture 5: places spriteNo at walkCol and moves walkCol on
 void paradeStep();  // picture 5: moves the parade to paradeCol
-// Which of the sprites 22 to 25 leads the parade when it stands at column `paradeCol`.
-int paradeLeader(int paradeCol);
 void setUpScene6();
 void playScene6();
 void setUpFinale();  // picture 2 again, the closing scene

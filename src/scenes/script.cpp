@@ -1,7 +1,5 @@
 #include "scenes/script.h"
 
-#include <utility>
-
 #include "anim/effects.h"
 #include "anim/placement.h"
 #include "anim/sprite_lookup.h"
@@ -19,20 +17,11 @@ namespace {
 
 ShowObserver* observer = nullptr;
 
-ScriptWatcher& watcher() {
-  static ScriptWatcher w;
-  return w;
-}
-
 void tell(ScriptCall call, std::array<int, 7> args, const std::string& text = {}) {
-  if (watcher()) watcher()(ScriptEvent{call, args, text});
+  if (observer) observer->scriptStep(ScriptEvent{call, args, text});
 }
 
 }  // namespace
-
-void watchScript(ScriptWatcher w) {
-  watcher() = std::move(w);
-}
 
 void setShowObserver(ShowObserver* o) {
   observer = o;
@@ -55,6 +44,18 @@ void placeNow() {
   tell(ScriptCall::place, {g.spriteNo, spriteColOf(g.spriteNo), spriteRowOf(g.spriteNo),
                            g.skipBytes, g.skipRows, g.drawBytes, g.drawRows});
   placeSprite();
+}
+
+void placeRowByRow(int sprite) {
+  const std::int16_t top = g.snowTop;
+  const std::int16_t last = g.snowBottom;
+  for (std::int16_t r = top; r <= last; ++r) {
+    g.skipRows = static_cast<std::int16_t>(r - top);
+    g.drawRows = 1;
+    g.spriteRow[sprite] = r;
+    place(sprite);
+    pause(250);
+  }
 }
 
 void pause(int count) {

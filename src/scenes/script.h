@@ -1,31 +1,14 @@
 #pragma once
-// The few steps every scene script is made of: placing a sprite, pausing, playing a string,
-// running the snow, revealing a piece, clearing a rectangle. Each sets the globals its operation
-// reads and calls it, exactly as the scripts themselves would.
-#include <array>
+// The few steps every script is made of, the scenes', the menu's and the card maker's: placing a
+// sprite, pausing, playing a string, running the snow, revealing a piece, clearing a rectangle.
+// Each sets the globals its operation reads and calls it, exactly as the scripts themselves
+// would, and shows the step to the show's observer if one is set.
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "scenes/show_observer.h"
+
 namespace yule {
-
-// What a script does, step by step, shown to a watcher if one is set (the tests set one; the
-// program never does).
-enum class ScriptCall { place, pause, play, snowFrame, snowWindow, clear, reveal, sweep, frame };
-
-struct ScriptEvent {
-  ScriptCall call;
-  // place: spriteNo, its column and row, skipBytes, skipRows, drawBytes, drawRows as the
-  // placement finds them; pause: the count; snowWindow: the four edges; clear: x1, y1, x2, y2;
-  // reveal: spriteNo, effectSteps, revealCol, revealRow, revealSnow; sweep: spriteNo;
-  // frame: frameMode, effectSteps.
-  std::array<int, 7> args;
-  std::string text;  // play: the music string
-};
-
-using ScriptWatcher = std::function<void(const ScriptEvent&)>;
-// Sets the watcher (an empty one stops watching).
-void watchScript(ScriptWatcher watcher);
 
 // Loads the picture file `name` into the sprite table from index 1, through `pictureName` and
 // the status variable, which is set back to 0 first so that every load may read a whole file.
@@ -35,6 +18,9 @@ void loadScenePicture(const char* name);
 void place(int sprite);
 // Places spriteNo as it stands.
 void placeNow();
+// Places `sprite` one row at a time, from snowTop down to snowBottom (the end read once, before
+// the first row), with a pause of 250 after each row.
+void placeRowByRow(int sprite);
 // Sets pauseCount to `count` and runs the pacing delay.
 void pause(int count);
 // Plays a music string.

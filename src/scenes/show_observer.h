@@ -1,14 +1,33 @@
 #pragma once
-// Whoever watches the show from outside it (the scene shots, the whole-run tests, the pacing
-// benchmark) is told when each scene starts, when its script has done its drawing and when its
+// Whoever watches the show from outside it (the scene shots, the contact sheet, the whole-run
+// tests, the benchmarks) is told when each scene starts, each step its script makes (the scenes',
+// the menu's and the card maker's), when a scene's script has done its drawing and when its
 // performance returns. Watching changes nothing in the show: no time is charged for it.
+#include <array>
+#include <string>
+
 namespace yule {
+
+// The steps of a script (see script.h).
+enum class ScriptCall { place, pause, play, snowFrame, snowWindow, clear, reveal, sweep, frame };
+
+struct ScriptEvent {
+  ScriptCall call;
+  // place: spriteNo, its column and row, skipBytes, skipRows, drawBytes, drawRows as the
+  // placement finds them; pause: the count; snowWindow: the four edges; clear: x1, y1, x2, y2;
+  // reveal: spriteNo, effectSteps, revealCol, revealRow, revealSnow; sweep: spriteNo;
+  // frame: frameMode, effectSteps.
+  std::array<int, 7> args;
+  std::string text;  // play: the music string
+};
 
 class ShowObserver {
  public:
   virtual ~ShowObserver() = default;
   // Before the scene's set-up. `name` is one of opening, scene2 ... scene6, finale, scene7.
   virtual void sceneStarting(const char* /*name*/) {}
+  // A step of a script, before it is made.
+  virtual void scriptStep(const ScriptEvent& /*event*/) {}
   // The script has reached its waitTune (the scene of picture 5 reaches two), or, in the last
   // scene, the end of its drawing, where its foreground music begins.
   virtual void scriptDone() {}

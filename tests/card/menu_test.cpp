@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "card/card_fixture.h"
 #include "platform/program_end.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {
@@ -102,6 +105,47 @@ TEST_F(MenuTest, TheCardMakerComesBackWithoutALoad) {
   // The menu screen was drawn again: sprite 5 over the card maker's cleared screen.
   const testing::TestSprite five = testing::cardPicture()[4];
   EXPECT_EQ(pc().screen()[rowOffset(16) + 14], testing::spriteByte(five, 0, 0));
+}
+
+// The menu and the card maker are made of the show's script steps, which the show's observer
+// sees as it sees the scenes'.
+TEST_F(MenuTest, ItsStepsAreShownToTheObserver) {
+  struct Log final : ShowObserver {
+    void scriptStep(const ScriptEvent& e) override { events.push_back(e); }
+    std::vector<ScriptEvent> events;
+  } log;
+  setShowObserver(&log);
+  const bool returned = runWithKeys("2{Esc}1", runMenu);
+  setShowObserver(nullptr);
+  ASSERT_TRUE(returned);
+  const std::vector<ScriptEvent>& e = log.events;
+  ASSERT_GE(e.size(), 3u);
+  EXPECT_EQ(e[0].call, ScriptCall::reveal);
+  EXPECT_EQ(e[0].args, (std::array<int, 7>{4, 100, 40, 100, kFalse}));
+  EXPECT_EQ(e[1].call, ScriptCall::clear);
+  EXPECT_EQ(e[1].args, (std::array<int, 7>{12, 185, 307, 186}));
+  EXPECT_EQ(e[2].call, ScriptCall::place);
+  EXPECT_EQ(e[2].args[0], 5);
+  // The card maker's opening wipes sprite 7 in row by row, 100 to 183; choice 1 wipes sprite 6
+  // in from 101 to 182, then lets the snow fall in its window.
+  std::vector<int> rows7, rows6;
+  int snowFrames = 0;
+  std::array<int, 7> window{};
+  for (const ScriptEvent& ev : e) {
+    if (ev.call == ScriptCall::place && ev.args[0] == 7) rows7.push_back(ev.args[2]);
+    if (ev.call == ScriptCall::place && ev.args[0] == 6) rows6.push_back(ev.args[2]);
+    if (ev.call == ScriptCall::snowWindow) window = ev.args;
+    snowFrames += ev.call == ScriptCall::snowFrame;
+  }
+  ASSERT_EQ(rows7.size(), 84u);
+  EXPECT_EQ(rows7.front(), 100);
+  EXPECT_EQ(rows7.back(), 183);
+  ASSERT_EQ(rows6.size(), 82u);
+  EXPECT_EQ(rows6.back(), 182);
+  EXPECT_EQ(window, (std::array<int, 7>{29, 101, 132, 182}));
+  EXPECT_EQ(snowFrames, 50);
+  EXPECT_EQ(e.back().call, ScriptCall::pause);
+  EXPECT_EQ(e.back().args[0], 5000);
 }
 
 TEST_F(MenuTest, AFailedEarlierLoadIsNotTheMenusLimit) {

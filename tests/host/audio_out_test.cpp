@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,61 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
     EXPECT_NEAR(tones[i].startUnits, starts[i], 0.5) << "tone " << i;
     EXPECT_NEAR(tones[i].lengthUnits, 254, 0.5) << "tone " << i;
     EXPECT_NEAR(tones[i].hz, pitches[i], 0.2) << "tone " << i;
+  }
+}
+
+// The 16-bit samples of the file, and its header: the sizes filled in at the end, and each
+// sample clipped and rounded as the WAV files written before have it.
+TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
+  const std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / "yulecard_audio_out_pcm_test.wav";
+  struct Case {
+    float sample;
+    std::int16_t pcm;
+  };
+  const Case cases[] = {
+      {0.0f, 0},
+      {0.5f, 16384},
+      {-0.5f, -16384},
+      {1.0f, 32767},
+      {1.5f, 32767},
+      {-1.0f, -32768},
+      {-1.5f, -32768},
+      {2.6f / 32768, 2},
+      {3.0f / 32768, 3},
+      {-0.6f / 32768, -1},
+      {-1e-9f, -1},
+      {-1e-10f, 0},
+      {32766.5f / 32768, 32766},
+  };
+  std::vector<float> samples;
+  for (const Case& c : cases)
+    samples.push_back(c.sample);
+  WavWriter wav;
+  std::string error;
+  ASSERT_TRUE(wav.open(path, 48000, error)) << error;
+  wav.write(samples.data(), samples.size());
+  ASSERT_TRUE(wav.close(error)) << error;
+
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(path);
+  const std::size_t data = 2 * std::size(cases);
+  ASSERT_EQ(bytes.size(), 44 + data);
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                    static_cast<unsigned>(bytes[at + 3]) << 24);
+  };
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.substr(0, 4), "RIFF");
+  EXPECT_EQ(text.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(text.substr(36, 4), "data");
+  EXPECT_EQ(u32(4), 36 + data);
+  EXPECT_EQ(u32(24), 48000u);
+  EXPECT_EQ(u32(40), data);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto pcm = static_cast<std::int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
+    EXPECT_EQ(pcm, cases[i].pcm) << "sample " << cases[i].sample;
   }
 }
 

@@ -59,9 +59,9 @@ class SceneTest : public ::testing::Test {
     resetProgram(config);
     setUpScreen();
     startSnowfall();
-    watchScript([this](const ScriptEvent& e) { events.push_back(e); });
+    setShowObserver(&log_);
   }
-  void TearDown() override { watchScript({}); }
+  void TearDown() override { setShowObserver(nullptr); }
 
   // The sprites placed from event `from` on, up to event `to`.
   std::vector<int> placed(std::size_t from = 0, std::size_t to = SIZE_MAX) const {
@@ -99,6 +99,14 @@ class SceneTest : public ::testing::Test {
   }
 
   std::vector<ScriptEvent> events;
+
+ private:
+  struct Log final : ShowObserver {
+    explicit Log(std::vector<ScriptEvent>& to) : events(to) {}
+    void scriptStep(const ScriptEvent& e) override { events.push_back(e); }
+    std::vector<ScriptEvent>& events;
+  };
+  Log log_{events};
 };
 
 // Repeats `pattern` until `n` items.

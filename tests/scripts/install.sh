@@ -29,7 +29,7 @@ check_tree() {
   local root=$1
   for f in bin/yulecard bin/qpc bin/escp2pdf share/applications/yulecard.desktop \
     share/man/man6/yulecard.6 share/man/man1/qpc.1 share/man/man1/escp2pdf.1 \
-    lib/yulecard/window.so lib/yulecard/print.so; do
+    lib/yulecard/modules/window.so lib/yulecard/modules/print.so; do
     [ -f "$root/$f" ] || fail "missing: $root/$f"
   done
   for n in 1 2 3 4 5 6 7; do
@@ -56,7 +56,7 @@ runs_like_the_build "$dir/prefix/bin/yulecard"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir/pkg" >/dev/null
 deb=$(ls "$dir"/pkg/yulecard_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libsndfile1 libcups2; do
+for lib in libsdl2-2.0-0 libcairo2 libpng16-16 libcups2; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "ffmpeg is not recommended"

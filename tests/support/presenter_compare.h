@@ -3,6 +3,7 @@
 // must show the same pixels: both after a whole frame and after a frame in which a few rows
 // changed. Returns "" when they agree, else what differs.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ inline std::string comparePresenters(ScalingMode scaling, int scale) {
     options.mute = true;
     options.presenter = presenters[p];
     std::string error;
-    auto host = SdlHost::open(options, error);
+    // Now and then SDL, started again in the same process, does not find the X display at once.
+    std::unique_ptr<SdlHost> host;
+    for (int attempt = 0; attempt < 3 && !host; ++attempt)
+      host = SdlHost::open(options, error);
     if (!host) return "cannot open the window: " + error;
     if (host->presentsToSurface() != (p == 0)) return "the presenter asked for was not used";
     ScreenBuffer frame = screen;

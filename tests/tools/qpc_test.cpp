@@ -83,6 +83,52 @@ class QpcTest : public ::testing::Test {
     return at(name);
   }
 
+  // A palette PNG that only claims w x h: a header and no image data, like a hostile file.
+  fs::path claimingPng(const std::string& name, png_uint_32 w, png_uint_32 h) {
+    std::FILE* f = std::fopen(at(name).c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_user_limits(png, w, h);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[4] = {};
+    png_set_PLTE(png, info, colours, 4);
+    png_write_info(png, info);
+    // An empty image data chunk: a reader meets it as soon as it has read the header.
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), nullptr, 0);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return at(name);
+  }
+  // An interlaced palette PNG of w x h whose pixel (x, y) has index f(x, y).
+  template <typename F>
+  fs::path interlacedPng(const std::string& name, int w, int h, F f) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        pixels.push_back(static_cast<std::uint8_t>(f(x, y)));
+    }
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < h; ++y)
+      rows.push_back(&pixels[static_cast<std::size_t>(y) * w]);
+    std::FILE* file = std::fopen(at(name).c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[4] = {};
+    png_set_PLTE(png, info, colours, 4);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return at(name);
+  }
+
   fs::path dir_;
   std::string out_, err_;
 };
@@ -166,6 +212,25 @@ TEST_F(QpcTest, GreyLevelsSpreadOverTheFourColours) {
   EXPECT_EQ(unpackSprite(g, entries[2]).pixels, (std::vector<std::uint8_t>{0, 3, 0, 3}));
 }
 
+TEST_F(QpcTest, InterlacedPngsPackAsTheirPlainTwins) {
+  const auto pattern = [](int x, int y) { return (x * 3 + y * 5 + x * y) % 4; };
+  palettePng("plain.png", 16, 9, pattern);
+  interlacedPng("adam7.png", 16, 9, pattern);
+  ASSERT_EQ(qpc("pack " + arg("PLAIN.QPC") + " " + arg("plain.png")), 0) << err_;
+  ASSERT_EQ(qpc("pack " + arg("ADAM7.QPC") + " " + arg("adam7.png")), 0) << err_;
+  EXPECT_EQ(bytes(at("ADAM7.QPC")), bytes(at("PLAIN.QPC")));
+}
+
+TEST_F(QpcTest, UsageErrorsExitWithTwoAndNameTheArgument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "subcommand"}, {"bogus", "bogus"}, {"unpack", "IN"}, {"info a.QPC extra", "extra"}};
+  for (const auto& [args, named] : cases) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(qpc(args), 2);
+    EXPECT_NE(err_.find(named), std::string::npos) << err_;
+  }
+}
+
 TEST_F(QpcTest, BadInputNamesTheFileAndLeavesNothingBehind) {
   palettePng("ok.png", 8, 2, [](int x, int) { return x % 4; });
   palettePng(
@@ -180,6 +245,14 @@ TEST_F(QpcTest, BadInputNamesTheFileAndLeavesNothingBehind) {
   std::ofstream(at("OUTSIDE.QPC"), std::ios::binary).write("\x10\x00\x08\x00\x01\x00", 6);
   std::ofstream(at("SHORT.QPC"), std::ios::binary).write("\x01\x00\x10\x00\x05\x00\x00\x00", 8);
   std::ofstream(at("old.QPC")) << "old";
+  // Hostile PNGs: sizes that no sprite can be, claimed in a few bytes, and a cut-off file.
+  claimingPng("huge.png", 1000000, 1000000);
+  claimingPng("wide.png", 60000, 60000);
+  {
+    const std::string whole =
+        text(palettePng("whole.png", 64, 64, [](int x, int y) { return (x ^ y) % 4; }));
+    std::ofstream(at("cut.png"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
   struct Case {
     std::string args;
     std::string named;    // the file the message must name
@@ -199,7 +272,10 @@ TEST_F(QpcTest, BadInputNamesTheFileAndLeavesNothingBehind) {
       {"unpack OUTSIDE.QPC OUT", "OUTSIDE.QPC", "outside the file"},
       {"info SHORT.QPC", "SHORT.QPC", "past the end"},
       {"info missing.QPC", "missing.QPC", "No such file"},
-      {"unpack", "", "required"},
+      {"pack OUT.QPC huge.png", "huge.png", "1000000 x 1000000"},
+      {"pack OUT.QPC wide.png", "wide.png", "60000 x 60000"},
+      {"pack OUT.QPC ok.png cut.png", "cut.png", "not a readable PNG"},
+      {"info /dev/zero", "/dev/zero", "53760"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -214,7 +290,8 @@ TEST_F(QpcTest, BadInputNamesTheFileAndLeavesNothingBehind) {
     EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
     EXPECT_NE(err_.find(c.problem), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(at("OUT.QPC")));
-    EXPECT_FALSE(fs::exists(at("OUT.QPC.part")));
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     EXPECT_FALSE(fs::exists(at("OUT")));
   }
   EXPECT_EQ(text(at("old.QPC")), "old");

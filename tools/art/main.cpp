@@ -1,6 +1,7 @@
 // yule_art: draws the seven pictures of the show and writes each sprite as a palette PNG
 // (indices = colour numbers), with a manifest per picture that lists them in sprite order for
-// `qpc pack`. With --preview it also writes storyboards of the show for reviewing the art.
+// `qpc pack`. With --preview it also writes a sheet of each picture's sprites for reviewing the
+// art.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
       check(pics[i]);
       if (!out.empty()) writeSprites(pics[i], out / ("zeva" + std::to_string(i + 1)));
     }
-    if (!preview.empty()) writePreviews(pics, preview);
+    if (!preview.empty()) writeSpriteSheets(pics, preview);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "yule_art: %s\n", e.what());
     return 1;

@@ -1,7 +1,7 @@
 #pragma once
 // A picture file's contents as the generator builds them: its sprites in order, each with the
 // place where the show draws it (used to cut it out of the drawing, to check it against the
-// screen's limits and to draw the previews).
+// screen's limits and to draw the sprite sheets).
 #include <string>
 #include <vector>
 

@@ -15,7 +15,9 @@
 #include <system_error>
 #include <vector>
 
+#include "gfx/picture.h"
 #include "gfx/picture_file.h"
+#include "host/common/output_file.h"
 #include "host/common/png_file.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +43,9 @@ struct Failure {
 SpriteImage spriteFromPng(const fs::path& path) {
   IndexedImage img;
   std::string error;
-  if (!yule::readIndexedPng(path, img, error)) throw Failure{error};
+  // No sprite has more pixels than the sprite table has room for, four to a byte.
+  if (!yule::readIndexedPng(path, img, error, std::size_t{yule::kMaxPictureBytes} * 4))
+    throw Failure{error};
   if (img.width % 4 != 0) {
     fail(path, "width " + std::to_string(img.width) + " is not a multiple of 4 pixels");
   }
@@ -79,38 +83,31 @@ SpriteImage spriteFromPng(const fs::path& path) {
   return s;
 }
 
+// Reads a picture file, but never more than a picture file can be and one byte more, however
+// much there is (a device that never ends, say).
 std::vector<std::uint8_t> readFile(const fs::path& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) fail(path, "is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) fail(path, std::strerror(errno));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(yule::kMaxPictureBytes) + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) fail(path, "read error");
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (bytes.size() > static_cast<std::size_t>(yule::kMaxPictureBytes)) {
+    fail(path, "larger than the " + std::to_string(yule::kMaxPictureBytes) +
+                   " bytes the sprite table holds");
+  }
   return bytes;
 }
 
-// Writes the whole file under a temporary name and renames it into place.
+// Writes the whole file as an OutputFile: renamed into place when complete.
 void writeFileAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) fail(path, std::string("cannot write: ") + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      fail(path, "cannot write");
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    fail(path, "cannot write: " + ec.message());
-  }
+  yule::OutputFile out;
+  std::string error;
+  if (!out.open(path, error)) throw Failure{error};
+  std::fwrite(bytes.data(), 1, bytes.size(), out.stream());
+  if (!out.commit(error)) throw Failure{error};
 }
 
 std::vector<SpriteEntry> directoryOf(const fs::path& path, const std::vector<std::uint8_t>& file) {
@@ -207,8 +204,16 @@ int main(int argc, char** argv) {
     std::printf("%s\n", e.what());
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "qpc: %s\nRun qpc --help for the commands.\n", e.what());
-    return 1;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] != '-' && first != "pack" && first != "unpack" &&
+        first != "info") {
+      std::fprintf(stderr, "qpc: unknown command %s: the commands are pack, unpack and info\n",
+                   first.c_str());
+    } else {
+      std::fprintf(stderr, "qpc: %s\n", e.what());
+    }
+    std::fputs("Run qpc --help for the commands.\n", stderr);
+    return 2;
   }
 
   try {

@@ -4,9 +4,9 @@
 //   window  the window, keyboard and sound device (host/sdl: SDL2)
 //   print   cards rendered as PDF or PNG, and cards printed through CUPS (host/printer_module:
 //           cairo, libcups)
-// Each module file holds one table of entry points. The module's folder is looked for beside
-// the program (modules/ in a build folder), then in the installed library folder: relative to
-// the program, so that a relocated or unpacked install finds it, then at the configured place.
+// Each module file holds one table of entry points. It is looked for in modules/ beside the
+// program (a build folder), then in the installed lib/yulecard/modules/: relative to the
+// program, so that a relocated or unpacked install finds it, then at the configured place.
 #include <filesystem>
 #include <string>
 #include <vector>

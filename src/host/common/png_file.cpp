@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/common/output_file.h"
 #include "platform/screen.h"
 
 namespace yule {
@@ -30,6 +31,54 @@ IndexedImage screenImage(const ScreenBuffer& screen, const Palette& palette) {
   return img;
 }
 
+namespace {
+
+// The parts of libpng's work where a failure jumps back to setjmp. They own nothing, so the
+// jump frees nothing that it should; whatever owns memory lives in their callers.
+bool encodeRows(png_structp png, png_infop info, std::FILE* f, const IndexedImage& image,
+                const png_color* palette, int colours) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, colours);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(png, &image.pixels[static_cast<std::size_t>(y) * image.width]);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+bool decodeHeader(png_structp png, png_infop info, std::FILE* f) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  png_read_info(png, info);
+  return true;
+}
+
+bool decodeRows(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_update_info(png, info);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// libpng's state for one image, freed however the work on it ends.
+struct PngWrite {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  ~PngWrite() { png_destroy_write_struct(&png, &info); }
+};
+struct PngRead {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+}  // namespace
+
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
                      std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
@@ -38,110 +87,84 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     error = "bad image for " + path.string();
     return false;
   }
-  const std::filesystem::path temp = path.string() + ".part";
-  File f(std::fopen(temp.c_str(), "wb"));
-  if (!f) {
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    error = "out of memory writing " + path.string();
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    f.reset();
-    std::filesystem::remove(temp);
-    error = "cannot write " + path.string();
-    return false;
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> pal(image.palette.size());
   for (std::size_t i = 0; i < pal.size(); ++i) {
     pal[i].red = (image.palette[i] >> 16) & 0xFF;
     pal[i].green = (image.palette[i] >> 8) & 0xFF;
     pal[i].blue = image.palette[i] & 0xFF;
   }
-  png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    png_write_row(png,
-                  const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width]));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  const bool flushed = std::fflush(f.get()) == 0;
-  f.reset();
-  std::error_code ec;
-  if (!flushed) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
+  OutputFile out;
+  if (!out.open(path, error)) return false;
+  PngWrite w;
+  if (!w.info) {
+    error = "out of memory writing " + path.string();
     return false;
   }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write " + path.string() + ": " + ec.message();
+  errno = 0;  // so that a failed write's reason is the one told
+  if (!encodeRows(w.png, w.info, out.stream(), image, pal.data(), static_cast<int>(pal.size()))) {
+    const int err = errno ? errno : EIO;
+    out.abandon();
+    error = "cannot write " + path.string() + ": " + std::strerror(err);
     return false;
   }
-  return true;
+  return out.commit(error);
 }
 
-bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error) {
+bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error,
+                    std::size_t maxPixels) {
   File f(std::fopen(path.c_str(), "rb"));
   if (!f) {
     error = path.string() + ": " + std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
+  PngRead r;
+  if (!r.info) {
     error = path.string() + ": out of memory";
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  if (!decodeHeader(r.png, r.info, f.get())) {
     error = path.string() + ": not a readable PNG file";
     return false;
   }
-  png_init_io(png, f.get());
-  png_read_info(png, info);
-  const int type = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
+  const int type = png_get_color_type(r.png, r.info);
+  const int depth = png_get_bit_depth(r.png, r.info);
+  const png_uint_32 width = png_get_image_width(r.png, r.info);
+  const png_uint_32 height = png_get_image_height(r.png, r.info);
   if (type != PNG_COLOR_TYPE_PALETTE && type != PNG_COLOR_TYPE_GRAY) {
-    png_destroy_read_struct(&png, &info, nullptr);
     error = path.string() + ": not a palette or grey PNG";
     return false;
   }
-  if (depth < 8) png_set_packing(png);
-  if (depth == 16) png_set_strip_16(png);
-  png_read_update_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-  std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y)
-    rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
-  png_read_image(png, rows.data());
+  // The size it claims is judged before anything of that size is made.
+  if (static_cast<std::uint64_t>(width) * height > maxPixels) {
+    error = path.string() + ": " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is more than the " + std::to_string(maxPixels) + " that can be taken";
+    return false;
+  }
+  if (depth < 8) png_set_packing(r.png);
+  if (depth == 16) png_set_strip_16(r.png);
+  png_set_interlace_handling(r.png);  // an interlaced image is read whole, pass by pass
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = &pixels[static_cast<std::size_t>(y) * width];
+  if (!decodeRows(r.png, r.info, rows.data())) {
+    error = path.string() + ": not a readable PNG file";
+    return false;
+  }
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.pixels = std::move(pixels);
   image.palette.clear();
   image.greyBits = type == PNG_COLOR_TYPE_GRAY ? (depth > 8 ? 8 : depth) : 0;
   if (type == PNG_COLOR_TYPE_PALETTE) {
     png_colorp pal = nullptr;
     int count = 0;
-    if (png_get_PLTE(png, info, &pal, &count) != 0) {
+    if (png_get_PLTE(r.png, r.info, &pal, &count) != 0) {
       for (int i = 0; i < count; ++i) {
         image.palette.push_back((pal[i].red << 16) | (pal[i].green << 8) | pal[i].blue);
       }
     }
   }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Palette PNG files: screenshots and scene shots write them, tests and tools read them.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,15 +18,19 @@ struct IndexedImage {
   int greyBits = 0;  // a grey PNG's bits a level as read (1, 2, 4 or 8; 16 is cut to 8); 0 else
 };
 
-// Writes `image` as an 8-bit palette PNG. Writes to a temporary file and renames it, so no
-// half-written file is left behind. Returns false with `error` set on failure.
+// Writes `image` as an 8-bit palette PNG, as an OutputFile: no half-written file is left
+// behind, a link is written through and a device or FIFO written directly. Returns false with
+// `error` set on failure.
 bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
                      std::string& error);
 
 // Reads a palette PNG, keeping its indices. Grey PNGs are read with their grey levels as
 // indices (0 to 2^greyBits - 1) and no palette. Returns false with `error` set (naming the problem)
 // on failure.
-bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error);
+// An image that claims more than `maxPixels` is refused before anything is read into memory.
+// Interlaced images are read too.
+bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error,
+                    std::size_t maxPixels = std::size_t{1} << 26);
 
 // Reads any PNG as 0xAARRGGBB pixels, rows top to bottom. Returns false with `error` set on
 // failure.

@@ -1,8 +1,70 @@
 #include "host/common/wav_file.h"
 
-#include <sndfile.h>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace yule {
+
+namespace {
+
+constexpr long kHeaderBytes = 44;  // RIFF, "fmt " and the start of "data"
+
+void put16(std::uint8_t* at, std::uint32_t v) {
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+  put16(at, v);
+  put16(at + 2, v >> 16);
+}
+
+std::uint32_t get16(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0] | at[1] << 8);
+}
+
+std::uint32_t get32(const std::uint8_t* at) {
+  return get16(at) | get16(at + 2) << 16;
+}
+
+// The header of a mono 16-bit PCM file holding `dataBytes` of samples.
+void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
+  std::memcpy(h, "RIFF", 4);
+  put32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  put32(h + 16, 16);  // the size of the format chunk
+  put16(h + 20, 1);   // PCM
+  put16(h + 22, 1);   // one channel
+  put32(h + 24, static_cast<std::uint32_t>(sampleRate));
+  put32(h + 28, static_cast<std::uint32_t>(sampleRate) * 2);  // bytes a second
+  put16(h + 32, 2);                                           // bytes a frame
+  put16(h + 34, 16);                                          // bits a sample
+  std::memcpy(h + 36, "data", 4);
+  put32(h + 40, dataBytes);
+}
+
+// A sample in -1..1 as a 16-bit one, the way the files written so far have it: rounded to a
+// 32-bit one (clipped), of which the top 16 bits are kept.
+std::int16_t toPcm16(float sample) {
+  const float scaled = 2147483648.0f * sample;
+  std::int32_t wide;
+  if (scaled >= 2147483648.0f) {
+    wide = INT32_MAX;
+  } else if (scaled <= -2147483648.0f) {
+    wide = INT32_MIN;
+  } else if (std::isnan(scaled)) {
+    wide = 0;
+  } else {
+    wide = static_cast<std::int32_t>(std::lrint(scaled));
+  }
+  return static_cast<std::int16_t>(wide >> 16);
+}
+
+}  // namespace
 
 WavWriter::~WavWriter() {
   std::string ignored;
@@ -12,32 +74,49 @@ WavWriter::~WavWriter() {
 bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
   std::string ignored;
   close(ignored);
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
-    error = "cannot write " + path.string() + ": " + sf_strerror(nullptr);
+    error = "cannot write " + path.string() + ": " + std::strerror(errno);
     return false;
   }
-  sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // The sizes are filled in when the file is closed.
+  std::uint8_t header[kHeaderBytes];
+  makeHeader(header, sampleRate, 0);
+  failed_ = std::fwrite(header, 1, sizeof header, f) != sizeof header;
   file_ = f;
   path_ = path;
-  failed_ = false;
+  sampleRate_ = sampleRate;
   return true;
 }
 
 void WavWriter::write(const float* samples, std::size_t count) {
   if (file_ == nullptr || count == 0) return;
-  const sf_count_t n = static_cast<sf_count_t>(count);
-  if (sf_write_float(static_cast<SNDFILE*>(file_), samples, n) != n) failed_ = true;
+  std::uint8_t bytes[4096];
+  while (count > 0) {
+    const std::size_t n = std::min(count, sizeof bytes / 2);
+    for (std::size_t i = 0; i < n; ++i)
+      put16(bytes + 2 * i, static_cast<std::uint16_t>(toPcm16(samples[i])));
+    if (std::fwrite(bytes, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
+    samples += n;
+    count -= n;
+  }
 }
 
 bool WavWriter::close(std::string& error) {
   if (file_ == nullptr) return true;
-  const bool closed = sf_close(static_cast<SNDFILE*>(file_)) == 0;
+  std::FILE* f = static_cast<std::FILE*>(file_);
   file_ = nullptr;
+  const long end = std::ftell(f);
+  if (end >= kHeaderBytes) {
+    std::uint8_t header[kHeaderBytes];
+    makeHeader(header, sampleRate_, static_cast<std::uint32_t>(end - kHeaderBytes));
+    if (std::fseek(f, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, f) != sizeof header)
+      failed_ = true;
+  } else {
+    failed_ = true;
+  }
+  const bool closed = std::fclose(f) == 0;
   if (failed_ || !closed) {
     error = "could not write all of " + path_.string();
     return false;
@@ -47,24 +126,45 @@ bool WavWriter::close(std::string& error) {
 
 bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,
              std::string& error) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
-    error = "cannot read " + path.string() + ": " + sf_strerror(nullptr);
+    error = "cannot read " + path.string() + ": " + std::strerror(errno);
     return false;
   }
-  std::vector<float> frames(static_cast<std::size_t>(info.frames) * info.channels);
-  const sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
-  sf_close(f);
-  if (got != info.frames) {
-    error = path.string() + ": the file ends early";
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    error = path.string() + ": not a WAV file";
     return false;
   }
-  samples.resize(static_cast<std::size_t>(info.frames));
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] = frames[i * info.channels];
-  sampleRate = info.samplerate;
-  return true;
+  // The chunks: "fmt " says how the samples are stored, "data" holds them.
+  std::uint32_t channels = 0, bits = 0;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::uint32_t size = get32(&bytes[at + 4]);
+    const std::size_t body = at + 8;
+    if (size > bytes.size() - body) break;
+    if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && size >= 16) {
+      if (get16(&bytes[body]) != 1) break;  // not PCM
+      channels = get16(&bytes[body + 2]);
+      sampleRate = static_cast<int>(get32(&bytes[body + 4]));
+      bits = get16(&bytes[body + 14]);
+    } else if (std::memcmp(&bytes[at], "data", 4) == 0 && channels > 0 && bits == 16) {
+      const std::size_t frames = size / (2 * channels);
+      samples.resize(frames);
+      for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(get16(&bytes[body + 2 * channels * i]));
+        samples[i] = static_cast<float>(v) / 32768.0f;
+      }
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  error = path.string() + ": not a 16-bit PCM WAV file, or it ends early";
+  return false;
 }
 
 }  // namespace yule

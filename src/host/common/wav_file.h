@@ -1,5 +1,6 @@
 #pragma once
-// WAV sound files: --audio-out writes the run's sound into one, tests read them back.
+// WAV sound files: --audio-out writes the run's sound into one, tests read them back. Plain
+// 16-bit PCM, written here, so that the program needs no sound-file library.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,13 +24,14 @@ class WavWriter {
   bool close(std::string& error);
 
  private:
-  void* file_ = nullptr;  // the libsndfile handle
+  void* file_ = nullptr;  // the open file (std::FILE*)
   std::filesystem::path path_;
+  int sampleRate_ = 0;
   bool failed_ = false;
 };
 
-// Reads a sound file's first channel as samples in -1..1. Returns false with `error` set on
-// failure.
+// Reads a 16-bit PCM WAV file's first channel as samples in -1..1. Returns false with `error`
+// set on failure.
 bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,
              std::string& error);
 

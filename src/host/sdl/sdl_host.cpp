@@ -232,14 +232,16 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   }
 
   // Muted, no device is opened at all: the wall clock paces the run.
-  if (!options.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (!options.mute) {
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = kDeviceBufferSamples;
     SDL_AudioSpec have{};
-    sdl->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // A sound system that cannot start is told as a device that cannot be opened.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      sdl->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (sdl->audioDevice == 0) {
       std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n",
                    SDL_GetError());

@@ -83,15 +83,13 @@ bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer
   m.speaker().setListener(&host);
   m.printer().attach(&printer);
   m.attach(&host);
+  // The same run as the native program's; the restart button ends it from outside.
   bool restart = false;
   try {
-    runProgram();
-  } catch (const ProgramEnd&) {
+    runToEnd();
   } catch (const RestartRequested&) {
     restart = true;
   }
-  // Music still queued when the program ends is cut off.
-  m.speaker().cutOff(m.now());
   m.attach(nullptr);
   m.printer().attach(nullptr);
   m.speaker().setListener(nullptr);

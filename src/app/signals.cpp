@@ -1,0 +1,42 @@
+#include "app/signals.h"
+
+#include <csignal>
+
+#include "platform/program_end.h"
+
+namespace yule {
+
+namespace {
+
+volatile std::sig_atomic_t ending = 0;
+
+extern "C" void noteEndingSignal(int signal) {
+  ending = signal;
+}
+
+}  // namespace
+
+void installRunSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+
+  struct sigaction note {};
+  note.sa_handler = noteEndingSignal;
+  sigemptyset(&note.sa_mask);
+  note.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &note, nullptr);
+  sigaction(SIGTERM, &note, nullptr);
+}
+
+int endingSignal() {
+  return ending;
+}
+
+void SignalWatch::pumpInput(Keyboard& keyboard) {
+  inner_.pumpInput(keyboard);
+  if (const int signal = endingSignal()) throw ProgramEnd{128 + signal, ""};
+}
+
+}  // namespace yule

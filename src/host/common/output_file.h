@@ -1,0 +1,39 @@
+#pragma once
+// Where a writer's file goes. A regular file, or a path where nothing is yet, is written under a
+// hidden name beside it and renamed over it at the end, so a write that fails leaves what was
+// there and no half-written file. A symbolic link is followed, and its target written so. A
+// device or FIFO is written directly, as it is.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace yule {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();  // an output that was not committed is abandoned
+
+  // Opens the output for `path`. Returns false with `error` set ("cannot write PATH: reason").
+  bool open(const std::filesystem::path& path, std::string& error);
+  std::FILE* stream() const { return file_; }
+  // Flushes and closes, and puts the file in its place. Returns false with `error` set.
+  bool commit(std::string& error);
+  // Closes and removes what was written under the hidden name.
+  void abandon();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;   // as the user named it, for messages
+  std::filesystem::path final_;  // where the file goes: `path_` with its links followed
+  std::filesystem::path temp_;   // the hidden name, or empty when written directly
+};
+
+// Whether `path` can be written, told before a run starts: it names a regular file, a device, a
+// FIFO or nothing yet, in a folder that exists and can be written. Returns false with `error`
+// set ("cannot write PATH: reason").
+bool checkWritable(const std::filesystem::path& path, std::string& error);
+
+}  // namespace yule

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Mistakes on the command line are told before anything runs, each naming its option: outputs
+# that cannot be written (exit 1), names whose extension says another format and numbers that
+# are none (exit 2). With no --pictures and no folder holding the seven picture files, the
+# program says where it looked and how to name one, and exits 1. A key script read from a
+# file or standard input runs as the same script given with --keys.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+fail() { echo "$*" >&2; exit 1; }
+touch plain
+
+while IFS='|' read -r code option args; do
+  rc=0
+  # shellcheck disable=SC2086
+  "$build/yulecard" --headless --keys E $args 2>err || rc=$?
+  [ "$rc" -eq "$code" ] || fail "$args: exit code $rc: $(cat err)"
+  grep -q -- "$option" err || fail "$args: the message does not name $option: $(cat err)"
+  [ -z "$(ls -A | grep -v -x -e plain -e err)" ] || fail "$args: something was written: $(ls -A)"
+done <<'ROWS'
+1|--screenshot|--screenshot no/such/dir/end.png
+1|--audio-out|--audio-out no/such/dir/run.wav
+1|--contact-sheet|--contact-sheet no/such/dir/sheet.png
+1|--scene-shots|--scene-shots plain
+1|--record|--record no/such/dir/run.mp4
+1|--contact-sheet|--contact-sheet /
+2|--screenshot|--screenshot end.jpg
+2|--audio-out|--audio-out run.mp3
+2|--speed|--speed nan
+2|--speed|--speed inf
+2|--keys-file|--keys-file no-such-keys
+ROWS
+
+# No pictures anywhere: the program alone in a folder, away from its build.
+if [ ! -e "$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/share/yulecard/ZEVA1.QPC" ]; then
+  mkdir alone && cp "$build/yulecard" alone/
+  rc=0
+  (cd alone && ./yulecard --headless --keys E --screenshot end.png 2>err) || rc=$?
+  [ "$rc" -eq 1 ] || fail "no pictures: exit code $rc"
+  grep -q -- "--pictures DIR" alone/err || fail "no pictures: $(cat alone/err)"
+  grep -q "current folder" alone/err || fail "no pictures: the places are not told: $(cat alone/err)"
+  [ ! -e alone/end.png ] || fail "no pictures: the run started all the same"
+  # One stray picture file in the current folder does not hide the pictures elsewhere.
+  mkdir stray && touch stray/ZEVA1.QPC
+  (cd stray && "$build/yulecard" --headless --keys E --screenshot end.png 2>err) ||
+    fail "a stray picture file: $(cat stray/err)"
+  [ ! -s stray/err ] || fail "a stray picture file was loaded: $(cat stray/err)"
+fi
+
+"$build/yulecard" --headless --keys 1E --screenshot given.png
+printf '1E\n' | "$build/yulecard" --headless --keys-file - --screenshot piped.png
+printf '1E' >keys.txt
+"$build/yulecard" --headless --keys-file keys.txt --screenshot read.png
+cmp given.png piped.png && cmp given.png read.png || fail "--keys-file ran another script"

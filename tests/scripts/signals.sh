@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SIGINT and SIGTERM mid-recording end the run as the close button does: the video is finished,
+# no part file is left, the WAV holds the sound made so far with sizes that say so, and the exit
+# code is 128 + the signal's number.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+fail() { echo "$*" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "no ffmpeg: skipped" >&2; exit 0; }
+
+for row in "INT 130" "TERM 143"; do
+  read -r signal code <<<"$row"
+  rm -rf run && mkdir run && cd run
+  "$build/yulecard" --headless --keys 1E --record r.mp4 --audio-out a.wav 2>err &
+  pid=$!
+  # Well into the run: the recording's part files are there and some sound has been written.
+  for _ in $(seq 200); do
+    [ -n "$(find . -name '.r.mp4.*.video' -size +100k)" ] && break
+    sleep 0.05
+  done
+  kill -"$signal" "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" -eq "$code" ] || fail "SIG$signal: exit code $rc: $(cat err)"
+  [ -z "$(find . -name '.r.mp4.*')" ] || fail "SIG$signal: part files left: $(ls -a)"
+  python3 - <<'PY' || fail "SIG$signal: a.wav is not a valid WAV"
+import os, struct, wave
+data = open("a.wav", "rb").read()
+riff = struct.unpack_from("<I", data, 4)[0]
+assert riff == len(data) - 8, (riff, len(data))
+w = wave.open("a.wav")
+assert w.getnframes() > 48000 and w.getnframes() * 2 + 44 <= len(data)
+PY
+  [ ! -e r.mp4 ] || ffprobe -v error r.mp4 || fail "SIG$signal: r.mp4 is broken"
+  cd ..
+done
