@@ -42,7 +42,7 @@ WindowAction windowAction(HostKey key, Modifiers mods) {
 std::string windowKeysText() {
   return "Window keys:\n"
          "  F11, Alt+Enter     fullscreen on and off\n"
-         "  Ctrl+F1            list these keys\n"
+         "  Ctrl+F1            show and hide this list\n"
          "  Alt+Pause, Ctrl+F2 pause and resume\n"
          "  Ctrl+F5            save a screenshot (Pictures/Yulecard)\n"
          "  Ctrl+F6, Ctrl+F7   sound softer, louder\n"

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "host/common/hotkeys.h"
+#include "host/common/key_overlay.h"
 #include "host/common/png_file.h"
 #include "host/common/window_fit.h"
 #include "host/common/xdg_dirs.h"
@@ -36,6 +37,8 @@ struct SdlHost::Sdl {
       std::vector<std::uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
   bool changed[kScreenHeight] = {};
   std::vector<std::uint32_t> scratch;  // scaled rows for a window whose pixels differ in format
+  bool showKeys = false;               // the window keys laid over the picture (Ctrl+F1)
+  TextOverlay keys;
   std::vector<SDL_Rect> rects;
 
   ~Sdl() {
@@ -323,6 +326,7 @@ void SdlHost::draw(bool all) {
   if (w <= 0 || h <= 0) return;
   if (w != s.scaler.width() || h != s.scaler.height() || (s.renderer && !s.texture)) {
     s.scaler.resize(s.scaling, w, h);
+    s.keys.layout(windowKeysText(), w, h);
     all = true;
     if (s.renderer) {
       if (s.texture) SDL_DestroyTexture(s.texture);
@@ -356,6 +360,7 @@ void SdlHost::draw(bool all) {
       int pitch = 0;
       if (SDL_LockTexture(s.texture, &r, &out, &pitch) != 0) continue;
       s.scaler.scaleRows(src, static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
+      if (s.showKeys) s.keys.paint(static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
       SDL_UnlockTexture(s.texture);
     }
     redraw();
@@ -370,9 +375,12 @@ void SdlHost::draw(bool all) {
     if (direct) {
       s.scaler.scaleRows(src, reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y,
                          r.y + r.h);
+      if (s.showKeys)
+        s.keys.paint(reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y, r.y + r.h);
     } else {
       s.scratch.resize(static_cast<std::size_t>(w) * r.h);
       s.scaler.scaleRows(src, s.scratch.data(), w, r.y, r.y + r.h);
+      if (s.showKeys) s.keys.paint(s.scratch.data(), w, r.y, r.y + r.h);
       SDL_ConvertPixels(w, r.h, SDL_PIXELFORMAT_ARGB8888, s.scratch.data(), w * 4,
                         surface->format->format, out, surface->pitch);
     }
@@ -595,7 +603,10 @@ void SdlHost::windowKey(WindowAction action) {
     case WindowAction::kQuit:
       throw ProgramEnd{0, ""};
     case WindowAction::kListKeys:
-      std::fputs(windowKeysText().c_str(), stderr);
+      // Over the picture (drawn by the window, outside the PC's screen), and on stderr.
+      sdl_->showKeys = !sdl_->showKeys;
+      if (sdl_->showKeys) std::fputs(windowKeysText().c_str(), stderr);
+      draw(true);
       break;
     case WindowAction::kPause:
       setPaused(!paused_);
