@@ -1,5 +1,6 @@
 // Fuzz target: any byte stream is interpreted, checked against the result's own invariants and
 // dotCount, on a sheet and as a PNG. Drawing is capped so that huge pictures do not time out.
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -34,11 +35,42 @@ std::size_t checkPage(const escp::Page& page) {
   return bits;
 }
 
+// The stream in pieces of 1 to 13 bytes, as a file or pipe may give it.
+class Pieces final : public escp::ByteSource {
+ public:
+  Pieces(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::size_t read(std::uint8_t* into, std::size_t max) override {
+    std::size_t n = std::min({max, size_ - at_, at_ % 13 + 1});
+    std::copy_n(data_ + at_, n, into);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const escp::Result result = escp::parse({data, size});
   check(!result.pages.empty());
+  // Read in pieces, page by page, the stream gives the same pages and notes.
+  Pieces pieces(data, size);
+  std::size_t handed = 0;
+  const escp::Result piecewise = escp::parse(pieces, [&](escp::Page&& page) {
+    check(handed < result.pages.size());
+    const escp::Page& whole = result.pages[handed++];
+    check(page.bands.size() == whole.bands.size() && page.area.left == whole.area.left &&
+          page.area.top == whole.area.top && page.area.right == whole.area.right &&
+          page.area.bottom == whole.area.bottom);
+    for (std::size_t i = 0; i < page.bands.size(); ++i)
+      check(page.bands[i].columns == whole.bands[i].columns);
+  });
+  check(handed == result.pages.size() && piecewise.pages.empty());
+  check(escp::notes(piecewise) == escp::notes(result));
   for (const auto& skipped : result.skipped)
     check(skipped.count > 0);
   escp::notes(result);

@@ -198,6 +198,7 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   printerSetup.target = options.printer;
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  printerSetup.fixedDates = options.headless;
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
   if (!chain.printer) {

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -65,13 +67,31 @@ Params paramsOf(std::uint8_t code) {
   }
 }
 
+// The whole stream in memory, as a source.
+class SpanSource final : public ByteSource {
+ public:
+  explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t read(std::uint8_t* into, std::size_t max) override {
+    const std::size_t n = std::min(max, bytes_.size() - pos_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), n, into);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
 class Interpreter {
  public:
-  explicit Interpreter(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  // Each page goes to `onPage` as it ends, or into the result's pages without one.
+  Interpreter(ByteSource& source, std::function<void(Page&&)> onPage)
+      : source_(source), onPage_(std::move(onPage)) {}
 
   Result run() {
     std::uint8_t b;
-    while (next(b)) {
+    while (!result_.tooManyPages && next(b)) {
       switch (b) {
         case kEsc:
           escape();
@@ -97,7 +117,7 @@ class Interpreter {
       }
     }
     // A form feed ends the card, so only what came after the last one makes another page.
-    if (touched_ || result_.pages.empty()) endPage();
+    if (!result_.tooManyPages && (touched_ || pagesMade_ == 0)) endPage();
     for (const auto& [esc, code] : order_) {
       result_.skipped.push_back({esc ? escName(code) : hexName(code), counts_[esc][code]});
     }
@@ -105,13 +125,32 @@ class Interpreter {
   }
 
  private:
+  bool fill() {
+    if (pos_ < buffered_) return true;
+    if (ended_) return false;
+    buffered_ = source_.read(buffer_.data(), buffer_.size());
+    pos_ = 0;
+    ended_ = buffered_ == 0;
+    return !ended_;
+  }
+
   bool next(std::uint8_t& b) {
-    if (pos_ >= bytes_.size()) return false;
-    b = bytes_[pos_++];
+    if (!fill()) return false;
+    b = buffer_[pos_++];
     return true;
   }
 
-  std::size_t left() const { return bytes_.size() - pos_; }
+  // Takes up to n bytes, adding them to `into` unless it is null; returns how many there were.
+  std::size_t take(std::size_t n, std::vector<std::uint8_t>* into) {
+    std::size_t got = 0;
+    while (got < n && fill()) {
+      const std::size_t k = std::min(n - got, buffered_ - pos_);
+      if (into) into->insert(into->end(), buffer_.begin() + pos_, buffer_.begin() + pos_ + k);
+      pos_ += k;
+      got += k;
+    }
+    return got;
+  }
 
   void cutOff(const std::string& what) { result_.truncated = "the stream ends " + what; }
 
@@ -120,7 +159,16 @@ class Interpreter {
   }
 
   void endPage() {
-    result_.pages.push_back(std::move(page_));
+    if (pagesMade_ == kMaxPages) {
+      result_.tooManyPages = true;
+      return;
+    }
+    ++pagesMade_;
+    if (onPage_) {
+      onPage_(std::move(page_));
+    } else {
+      result_.pages.push_back(std::move(page_));
+    }
     page_ = Page{};
     touched_ = false;
     x_ = 0;
@@ -162,10 +210,11 @@ class Interpreter {
     return lo + 256u * hi;
   }
 
-  // Takes up to n image bytes and returns how many there were, noting a shortfall.
-  std::size_t imageBytes(const std::string& name, std::size_t n) {
-    const std::size_t got = std::min(n, left());
-    pos_ += got;
+  // Takes up to n image bytes (into `into`, unless it is null) and returns how many there were,
+  // noting a shortfall.
+  std::size_t imageBytes(const std::string& name, std::size_t n,
+                         std::vector<std::uint8_t>* into = nullptr) {
+    const std::size_t got = take(n, into);
     if (got < n) {
       cutOff("inside " + name + ", after " + std::to_string(got) + " of its " + std::to_string(n) +
              " image bytes");
@@ -176,10 +225,9 @@ class Interpreter {
   void bitImage() {
     const auto n = columnCount("ESC K");
     if (!n) return;
-    const std::size_t start = pos_;
-    const std::size_t got = imageBytes("ESC K", *n);
+    Band band{x_, y_, {}};
+    const std::size_t got = imageBytes("ESC K", *n, &band.columns);
     if (got == 0) return;
-    Band band{x_, y_, {bytes_.begin() + start, bytes_.begin() + start + got}};
     const Area cells{x_, y_, x_ + static_cast<std::int64_t>(got), y_ + kBandHeight};
     Area& area = page_.area;
     area = area.empty()
@@ -221,8 +269,13 @@ class Interpreter {
     }
   }
 
-  std::span<const std::uint8_t> bytes_;
+  ByteSource& source_;
+  std::function<void(Page&&)> onPage_;
+  std::array<std::uint8_t, 65536> buffer_;
+  std::size_t buffered_ = 0;
   std::size_t pos_ = 0;
+  bool ended_ = false;
+  std::size_t pagesMade_ = 0;
   Result result_;
   Page page_;
   bool touched_ = false;  // something since the last form feed fed paper or printed
@@ -247,61 +300,84 @@ std::string cairoError(cairo_status_t status) {
   return cairo_status_to_string(status);
 }
 
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+// A file written in full or not at all: under a temporary name in the same directory, then
+// renamed over the target. A target that is a device or a pipe is written directly.
+class OutFile {
+ public:
+  explicit OutFile(std::string path) : path_(std::move(path)) {
+    std::string target = path_;
+    struct stat st;
+    if (::stat(path_.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) err_ = errno;
+        return;
+      }
+      if (char* real = ::realpath(path_.c_str(), nullptr)) {  // replace the file, not a link
+        target = real;
+        std::free(real);
+      }
+    }
+    target_ = target;
+    for (int i = 0; fd_ < 0; ++i) {
+      temp_ = target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(i);
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && (errno != EEXIST || i == 100)) {
+        err_ = errno;
+        temp_.clear();
+        return;
+      }
+    }
   }
-  return true;
+  ~OutFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  bool write(const unsigned char* data, std::size_t size) {
+    if (err_ != 0) return false;
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, data + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err_ = n < 0 ? errno : EIO;
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Puts the file in place. Returns an error message naming it, or "".
+  std::string commit() {
+    if (err_ == 0 && !temp_.empty() && ::fsync(fd_) != 0) err_ = errno;
+    if (::close(fd_) != 0 && err_ == 0) err_ = errno;
+    fd_ = -1;
+    if (err_ == 0 && !temp_.empty()) {
+      if (::rename(temp_.c_str(), target_.c_str()) != 0) err_ = errno;
+    }
+    if (err_ == 0) temp_.clear();
+    return err_ == 0 ? std::string() : error();
+  }
+  std::string error() const { return "cannot write " + path_ + ": " + std::strerror(err_); }
+
+ private:
+  std::string path_, target_, temp_;
+  int fd_ = -1;
+  int err_ = 0;
+};
+
+std::string writeFile(const std::string& path, const std::string& data) {
+  OutFile out(path);
+  out.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  return out.commit();
 }
 
-// Writes data to path in full or not at all: under a temporary name in the same directory, then
-// renamed over the target. A target that is a device or a pipe is written directly.
-std::string writeFile(const std::string& path, const std::string& data) {
-  const auto failure = [&path](int err) {
-    return "cannot write " + path + ": " + std::strerror(err);
-  };
-  std::string target = path;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (fd < 0) return failure(errno);
-      const bool ok = writeAll(fd, data);
-      const int err = errno;
-      if (::close(fd) != 0 && ok) return failure(errno);
-      return ok ? std::string() : failure(err);
-    }
-    if (char* real = ::realpath(path.c_str(), nullptr)) {  // replace the file, not a link to it
-      target = real;
-      std::free(real);
-    }
-  }
-  std::string temp;
-  int fd = -1;
-  for (int i = 0; fd < 0; ++i) {
-    temp = target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(i);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || i == 100)) return failure(errno);
-  }
-  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return failure(err);
-  }
-  return {};
+cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<OutFile*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 std::uint32_t crc32(const std::string& bytes, std::size_t from) {
@@ -337,7 +413,12 @@ void addResolution(std::string& png, int dpi) {
 }  // namespace
 
 Result parse(std::span<const std::uint8_t> bytes) {
-  return Interpreter(bytes).run();
+  SpanSource source(bytes);
+  return Interpreter(source, nullptr).run();
+}
+
+Result parse(ByteSource& source, const std::function<void(Page&&)>& onPage) {
+  return Interpreter(source, onPage).run();
 }
 
 std::vector<Dot> dots(const Page& page) {
@@ -366,6 +447,10 @@ std::vector<std::string> notes(const Result& result) {
     lines.push_back(line);
   }
   if (!result.truncated.empty()) lines.push_back(result.truncated);
+  if (result.tooManyPages) {
+    lines.push_back("the stream has more than " + std::to_string(kMaxPages) +
+                    " pages: the rest is not read");
+  }
   if (result.undrawnText > 0) {
     const bool one = result.undrawnText == 1;
     lines.push_back(std::to_string(result.undrawnText) + (one ? " character" : " characters") +
@@ -447,24 +532,64 @@ void drawPage(cairo_t* cr, const Page& page, double left_in, double top_in) {
   cairo_restore(cr);
 }
 
-std::string renderPdf(const Result& result, const std::string& path, Paper paper) {
+struct PdfFile::Impl {
+  explicit Impl(const std::string& name) : path(name), out(name) {}
+  std::string path;
+  OutFile out;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+};
+
+PdfFile::PdfFile(const std::string& path, Paper paper, long long created)
+    : impl_(std::make_unique<Impl>(path)) {
   const PaperSize sheet = paperSize(paper);
-  std::string pdf;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-      appendTo, &pdf, sheet.width_in * 72, sheet.height_in * 72);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, 72, 72);
-  for (const Page& page : result.pages) {
-    drawPage(cr, page, kLeftOffset_in, kTopOffset_in);
-    cairo_show_page(cr);
+  // Each page goes into the file as it is finished: the file is never held in memory.
+  impl_->surface = cairo_pdf_surface_create_for_stream(writeTo, &impl_->out, sheet.width_in * 72,
+                                                       sheet.height_in * 72);
+  if (created >= 0) {
+    const std::time_t when = static_cast<std::time_t>(created);
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
   }
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) return "cannot make " + path + ": " + cairoError(status);
-  return writeFile(path, pdf);
+  impl_->cr = cairo_create(impl_->surface);
+  cairo_scale(impl_->cr, 72, 72);
+}
+
+PdfFile::~PdfFile() {
+  if (impl_->cr) cairo_destroy(impl_->cr);
+  if (impl_->surface) cairo_surface_destroy(impl_->surface);
+}
+
+void PdfFile::addPage(const Page& page) {
+  // A blank page is only a new sheet: nothing to draw.
+  if (!page.bands.empty()) drawPage(impl_->cr, page, kLeftOffset_in, kTopOffset_in);
+  cairo_show_page(impl_->cr);
+}
+
+std::string PdfFile::finish() {
+  cairo_status_t status = cairo_status(impl_->cr);
+  cairo_destroy(impl_->cr);
+  impl_->cr = nullptr;
+  cairo_surface_finish(impl_->surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(impl_->surface);
+  cairo_surface_destroy(impl_->surface);
+  impl_->surface = nullptr;
+  if (status == CAIRO_STATUS_WRITE_ERROR) return impl_->out.error();
+  if (status != CAIRO_STATUS_SUCCESS) {
+    return "cannot make " + impl_->path + ": " + cairoError(status);
+  }
+  return impl_->out.commit();
+}
+
+std::string renderPdf(const Result& result, const std::string& path, Paper paper,
+                      long long created) {
+  PdfFile pdf(path, paper, created);
+  for (const Page& page : result.pages)
+    pdf.addPage(page);
+  return pdf.finish();
 }
 
 std::string pngData(const Result& result, int dpi, std::size_t page, std::string& png) {

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,15 +59,31 @@ struct SkippedCode {
   long long count = 0;
 };
 
+// The most pages a stream is read for: a card is one, and a stream of form feeds must not make
+// millions.
+inline constexpr std::size_t kMaxPages = 10'000;
+
 struct Result {
-  std::vector<Page> pages;           // at least one
+  std::vector<Page> pages;           // at least one (none when they went to a page handler)
   std::vector<SkippedCode> skipped;  // in the order of first appearance
   std::string truncated;             // what the end of the stream cut off, empty if nothing
   long long undrawnText = 0;         // printable characters other than space: they only advance
+  bool tooManyPages = false;         // the stream went on past kMaxPages pages; the rest is unread
+};
+
+// Where a stream is read from a piece at a time.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `max` bytes into `into`; 0 at the end of the stream.
+  virtual std::size_t read(std::uint8_t* into, std::size_t max) = 0;
 };
 
 // Interprets a whole stream. Never fails: unknown codes are skipped and counted.
 Result parse(std::span<const std::uint8_t> bytes);
+// Interprets a stream as it is read and hands each page to `onPage` as it ends, keeping none, so
+// that the memory it takes is one page's.
+Result parse(ByteSource& source, const std::function<void(Page&&)>& onPage);
 
 // The dots of a page in band order, top pin first within a column.
 std::vector<Dot> dots(const Page& page);
@@ -105,7 +123,26 @@ void drawPage(cairo_t* cr, const Page& page, double left_in, double top_in);
 // nothing behind.
 //
 // One PDF page per printed page, on sheets of the given paper, at their true size and place.
-std::string renderPdf(const Result& result, const std::string& path, Paper paper);
+// `created` is the creation date the file records, in seconds since 1970; below 0, the time of
+// rendering.
+std::string renderPdf(const Result& result, const std::string& path, Paper paper,
+                      long long created = -1);
+// The same, a page at a time: each page goes into the file as it is added, so that the memory
+// it takes is one page's. Nothing is left behind without finish().
+class PdfFile {
+ public:
+  PdfFile(const std::string& path, Paper paper, long long created = -1);
+  ~PdfFile();
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+  void addPage(const Page& page);
+  // Returns an error message naming the file, or an empty string once it is in place.
+  std::string finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 // One page cropped to its printed area with a white border of kPngBorder_in, black dots on
 // white; the file records the resolution, so it prints at its true size.
 std::string renderPng(const Result& result, const std::string& path, int dpi = kDefaultDpi,

@@ -33,7 +33,14 @@ std::uint8_t PrinterPort::send(std::uint8_t byte) {
   Machine& m = pc();
   m.charge(m.cost().printerByte);
   if (!target_) return printer_status::kTimeOut;
-  return target_->print(byte);
+  // A busy printer is asked again and again, with the clock running, until it takes the byte
+  // or fails; the target itself gives up after its time-out. (FIDELITY.md: "The printer takes
+  // each byte at once".)
+  for (;;) {
+    const std::uint8_t status = target_->print(byte);
+    if (status != printer_status::kBusy) return status;
+    m.charge(kBusyPoll);
+  }
 }
 
 void PrinterFile::open() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/vtime.h"
+
 namespace yule {
 
 // The status bits of the printer service.
@@ -18,6 +20,9 @@ inline constexpr std::uint8_t kAcknowledge = 0x40;
 inline constexpr std::uint8_t kNotBusy = 0x80;
 // What a printer that took the byte answers.
 inline constexpr std::uint8_t kReady = kSelected | kNotBusy;
+// What a target answers that cannot take the byte yet: busy, and nothing else. The service asks
+// again; the program never sees this status.
+inline constexpr std::uint8_t kBusy = 0x00;
 // A status with any of these bits set means the byte did not get onto the paper.
 inline constexpr std::uint8_t kFailureBits = kTimeOut | kIoError | kOutOfPaper;
 }  // namespace printer_status
@@ -27,8 +32,16 @@ class PrinterTarget {
  public:
   virtual ~PrinterTarget() = default;
   // Prints one byte and answers the status byte (printer_status::kReady when it was taken).
+  // Exactly printer_status::kBusy means the byte was not taken yet: the service offers the same
+  // byte again after a while (kBusyPoll of virtual time). A target that answers busy waits no
+  // longer than a few milliseconds of real time in each call, so that the machine keeps meeting
+  // its host (the window answers, the music plays on) while a real printer is slow.
   virtual std::uint8_t print(std::uint8_t byte) = 0;
 };
+
+// How long the printer service waits on a busy printer before it asks again: 10 ms, not
+// scaled with the machine's speed, because it is the printer that is slow.
+inline constexpr VTime kBusyPoll = kTicksPerSecond / 100;
 
 // The error numbers of the device file, and their messages.
 namespace printer_error {

@@ -70,12 +70,23 @@ TEST_F(CardRenderTest, RenderedTargets) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  RenderTarget pdf(dir_ / "cards.pdf", CardPaper::kA4, quiet);
-  feed(pdf);
-  feed(pdf);
-  const std::string pdfBytes = contents(dir_ / "cards.pdf");
-  EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
-  EXPECT_NE(pdfBytes.find("/Count 2"), std::string::npos);  // a page for each card of the run
+  {
+    RenderTarget pdf(dir_ / "cards.pdf", CardPaper::kA4, quiet);
+    // After each card the file is a whole PDF: its last cross-reference section is where the
+    // end says, and its last page tree counts the cards so far.
+    for (int n = 1; n <= 3; ++n) {
+      feed(pdf);
+      const std::string pdfBytes = contents(dir_ / "cards.pdf");
+      EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
+      ASSERT_GE(pdfBytes.size(), 6u);
+      EXPECT_EQ(pdfBytes.substr(pdfBytes.size() - 6), "%%EOF\n");
+      const std::size_t start = pdfBytes.rfind("startxref\n");
+      ASSERT_NE(start, std::string::npos);
+      EXPECT_EQ(pdfBytes.compare(std::stoul(pdfBytes.substr(start + 10)), 5, "xref\n"), 0);
+      const std::size_t tree = pdfBytes.rfind("/Type /Pages");
+      EXPECT_EQ(pdfBytes.find("/Count ", tree), pdfBytes.find("/Count " + std::to_string(n), tree));
+    }
+  }
   RenderTarget png(dir_ / "card.png", CardPaper::kSystemDefault, quiet);
   feed(png);
   EXPECT_EQ(contents(dir_ / "card.png").substr(1, 3), "PNG");

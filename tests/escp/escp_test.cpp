@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,40 @@ TEST(Parse, WholeCard) {
   EXPECT_EQ(dots(page), expected);
 }
 
+// A stream read a few bytes at a time gives the pages that the whole of it gives, one by one.
+TEST(Parse, AStreamReadInPiecesGivesEachPageAsItEnds) {
+  struct Trickle final : ByteSource {
+    explicit Trickle(Bytes b) : bytes(std::move(b)) {}
+    std::size_t read(std::uint8_t* into, std::size_t max) override {
+      const std::size_t n = std::min({max, bytes.size() - at, at % 7 + 1});
+      std::copy_n(bytes.begin() + static_cast<long>(at), n, into);
+      at += n;
+      return n;
+    }
+    Bytes bytes;
+    std::size_t at = 0;
+  };
+  const Bytes stream = card({{3, 7, 0xAA}}) + Bytes{ESC, 'x', 1, LF, FF} + card({{9, 1, 0x81}}) +
+                       bitImage({1, 2, 3});
+  const Result whole = parse(stream);
+  Trickle source(stream);
+  std::vector<std::vector<Dot>> pages;
+  const Result piecewise = parse(source, [&](Page&& page) { pages.push_back(dots(page)); });
+  EXPECT_TRUE(piecewise.pages.empty());
+  ASSERT_EQ(pages.size(), whole.pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    EXPECT_EQ(pages[i], dots(whole.pages[i])) << "page " << i + 1;
+  EXPECT_EQ(notes(piecewise), notes(whole));
+}
+
+TEST(Parse, AStreamStopsAfterTenThousandPages) {
+  EXPECT_FALSE(parse(Bytes(kMaxPages, FF)).tooManyPages);
+  const Result result = parse(Bytes(kMaxPages + 1, FF) + bitImage({1}));
+  EXPECT_TRUE(result.tooManyPages);
+  EXPECT_EQ(result.pages.size(), kMaxPages);
+  EXPECT_EQ(notes(result).back(), "the stream has more than 10000 pages: the rest is not read");
+}
+
 int countPages(const std::string& pdf) {
   int pages = 0;
   for (auto at = pdf.find("/Type /Page"); at != std::string::npos;
@@ -362,6 +397,7 @@ TEST_F(Files, CommandReportsSkippedCodesAndErrors) {
         .write(reinterpret_cast<const char*>(stream.data()),
                static_cast<std::streamsize>(stream.size()));
   }
+  std::ofstream(path("pages.prn"), std::ios::binary) << std::string(kMaxPages + 1, '\f');
   struct Case {
     std::string args;
     int status;
@@ -381,6 +417,8 @@ TEST_F(Files, CommandReportsSkippedCodesAndErrors) {
       {in + " " + path("x.txt"), 2, "escp2pdf: " + path("x.txt") + " must end in .pdf or .png\n"},
       {in + " " + path("x.pdf") + " --paper legal", 2, "escp2pdf: unknown paper 'legal'"},
       {in + " " + path("x.png") + " --dpi 0", 2, "escp2pdf: --dpi must be a whole number"},
+      {path("pages.prn") + " " + path("pages.pdf"), 1,
+       "escp2pdf: " + path("pages.prn") + " has more than 10000 pages; nothing was written\n"},
       {"--frobnicate", 2, "escp2pdf: unknown option --frobnicate\n"},
       {"--help", 0, ""},
   };
@@ -397,6 +435,7 @@ TEST_F(Files, CommandReportsSkippedCodesAndErrors) {
   EXPECT_TRUE(fs::exists(path("out.pdf")));
   EXPECT_TRUE(fs::exists(path("out.png")));
   EXPECT_FALSE(fs::exists(path("x.pdf")));
+  EXPECT_FALSE(fs::exists(path("pages.pdf")));
 }
 
 }  // namespace

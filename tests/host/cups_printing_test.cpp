@@ -262,7 +262,7 @@ TEST_F(CupsPrintingTest, ACardArrivesAsOnePagePdfAtItsTrueSize) {
   printThrough(recorder);
   const fs::path direct = dir_ / "direct.pdf";
   std::string error;
-  ASSERT_TRUE(renderCard(recorder.taken, direct, CardPaper::kLetter, error)) << error;
+  ASSERT_TRUE(renderCard(recorder.taken, direct, CardPaper::kLetter, -1, error)) << error;
   const Ink want = pagesOf(direct).at(0);
   EXPECT_NEAR(ink.left, want.left, 0.04);
   EXPECT_NEAR(ink.top, want.top, 0.04);
@@ -292,7 +292,8 @@ TEST_F(CupsPrintingTest, ARefusedJobOrNoSchedulerIsAPrinterErrorWithCupsReason) 
   CupsTarget gone("PDF", CardPaper::kLetter, log);
   printThrough(gone);
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_[0].find("no CUPS scheduler answers at " + socket_.string()), std::string::npos)
+  EXPECT_NE(log_[0].find("no CUPS scheduler is running (nothing answers at " + socket_.string()),
+            std::string::npos)
       << log_[0];
   EXPECT_TRUE(testing::textAt(25, 1, "Printer error-Press any key to continue"));
 }

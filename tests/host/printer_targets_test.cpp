@@ -4,6 +4,8 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,11 +36,15 @@ class PrinterTargetTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Sends bytes until one fails; returns the statuses.
+  // Sends bytes until one fails, offering a byte again while the target is busy as the printer
+  // service does; returns the statuses.
   static std::vector<std::uint8_t> send(PrinterTarget& t, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> statuses;
     for (std::uint8_t b : bytes) {
-      statuses.push_back(t.print(b));
+      std::uint8_t status;
+      while ((status = t.print(b)) == kBusy) {
+      }
+      statuses.push_back(status);
       if (statuses.back() & kFailureBits) break;
     }
     return statuses;
@@ -99,6 +105,37 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeTheNextFreeNumber) {
   send(t, kCard);
   EXPECT_TRUE(fs::exists(dir_ / "card-4.prn"));
   EXPECT_EQ(readAll(dir_ / "card-1.prn"), "x");
+}
+
+TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
+  // A link, even one that leads nowhere, takes its number: nothing is written through it.
+  fs::create_symlink(dir_ / "elsewhere.pdf", dir_ / "card-1.pdf");
+  fs::create_symlink(dir_ / "elsewhere.prn", dir_ / "card-2.prn");
+  {
+    CardFilesTarget t(dir_, CardPaper::kSystemDefault, log_);
+    EXPECT_EQ(send(t, kCard).back(), kReady);
+  }
+  EXPECT_EQ(readAll(dir_ / "card-3.prn"), std::string(kCard.begin(), kCard.end()));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.pdf"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.prn"));
+
+  // A disk that takes nothing more (a file size limit fails writes as a full one does).
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  void (*oldXfsz)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &none);
+  std::uint8_t status;
+  {
+    CardFilesTarget t(dir_, CardPaper::kSystemDefault, log_);
+    status = t.print(27);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldXfsz);
+  EXPECT_EQ(status, kOutOfPaper | kIoError);
+  EXPECT_FALSE(fs::exists(dir_ / "card-4.prn"));
+  EXPECT_TRUE(logged("was not saved"));
 }
 
 TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {

@@ -92,5 +92,31 @@ TEST_F(PrinterFileTest, NothingConnectedTimesOutAndAClosedFileIsNoFile) {
   EXPECT_FALSE(lpt.isOpen());
 }
 
+// A busy printer is asked again with the clock running, so the host keeps being met.
+TEST(PrinterPort, ABusyPrinterIsAskedAgainWithTheClockRunning) {
+  resetProgram(MachineConfig{});
+  struct Slow final : PrinterTarget {
+    int busyLeft = 30;
+    std::vector<std::uint8_t> offered;
+    std::uint8_t print(std::uint8_t byte) override {
+      offered.push_back(byte);
+      return busyLeft-- > 0 ? printer_status::kBusy : printer_status::kReady;
+    }
+  } slow;
+  testing::HookHost host;
+  int syncs = 0;
+  host.onSync = [&](Keyboard&) { ++syncs; };
+  Machine& m = pc();
+  m.attach(&host);
+  m.printer().attach(&slow);
+  const VTime before = m.now();
+  EXPECT_EQ(m.printer().send('x'), printer_status::kReady);
+  EXPECT_EQ(slow.offered, std::vector<std::uint8_t>(31, 'x'));
+  EXPECT_GE(m.now() - before, 30 * kBusyPoll);
+  EXPECT_GE(syncs, 17);  // 0.3 s of frames
+  m.printer().attach(nullptr);
+  m.attach(nullptr);
+}
+
 }  // namespace
 }  // namespace yule

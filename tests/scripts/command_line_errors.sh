@@ -3,7 +3,7 @@
 # that cannot be written (exit 1), names whose extension says another format and numbers that
 # are none (exit 2). With no --pictures and no folder holding the seven picture files, the
 # program says where it looked and how to name one, and exits 1. A key script read from a
-# file or standard input runs as the same script given with --keys.
+# file or standard input runs as the same script given with --keys. A FIFO is no picture file.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 dir=$(mktemp -d)
@@ -54,3 +54,10 @@ printf '1E\n' | "$build/yulecard" --headless --keys-file - --screenshot piped.pn
 printf '1E' >keys.txt
 "$build/yulecard" --headless --keys-file keys.txt --screenshot read.png
 cmp given.png piped.png && cmp given.png read.png || fail "--keys-file ran another script"
+
+# A FIFO in a picture's place is refused at once, not waited on, and the show goes on.
+mkdir fifo && cp "$build"/pictures/ZEVA*.QPC fifo/ && rm fifo/ZEVA1.QPC && mkfifo fifo/ZEVA1.QPC
+rc=0
+timeout 60 "$build/yulecard" --headless --keys E --pictures fifo 2>err || rc=$?
+[ "$rc" -eq 0 ] || fail "a FIFO as a picture: exit code $rc"
+grep -q "ZEVA1.QPC: it is a FIFO" err || fail "a FIFO as a picture: $(cat err)"

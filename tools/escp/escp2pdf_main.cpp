@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,26 +42,21 @@ bool endsWith(std::string text, const std::string& suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> readAll(const std::string& path) {
-  if (path == "-") {
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(std::cin), {});
+// The input, read a piece at a time, so that a long stream never sits in memory whole.
+class FileSource final : public escp::ByteSource {
+ public:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  std::size_t read(std::uint8_t* into, std::size_t max) override {
+    const std::size_t n = std::fread(into, 1, max, file_);
+    if (n == 0 && std::ferror(file_)) err_ = errno;
+    return n;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool failed = std::ferror(file) != 0;
-  const int err = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = err;
-    return std::nullopt;
-  }
-  return bytes;
-}
+  int error() const { return err_; }
+
+ private:
+  std::FILE* file_;
+  int err_ = 0;
+};
 
 }  // namespace
 
@@ -113,23 +107,49 @@ int main(int argc, char** argv) {
   if (!pdf && !endsWith(out, ".png")) return usageError(out + " must end in .pdf or .png");
 
   const std::string inName = in == "-" ? "standard input" : in;
-  const auto bytes = readAll(in);
-  if (!bytes) {
+  std::FILE* file = in == "-" ? stdin : std::fopen(in.c_str(), "rb");
+  if (file == nullptr) {
     std::cerr << "escp2pdf: cannot read " << inName << ": " << std::strerror(errno) << "\n";
     return 1;
   }
-  const escp::Result result = escp::parse(*bytes);
+  FileSource source(file);
+  // Each page is drawn as it ends and then let go: the memory is one page's, whatever the
+  // length of the stream. A PNG keeps page 1 only.
+  std::optional<escp::PdfFile> pdfFile;
+  if (pdf) pdfFile.emplace(out, paper.value_or(escp::defaultPaper()));
+  escp::Result first;
+  std::size_t pages = 0;
+  escp::Result result = escp::parse(source, [&](escp::Page&& page) {
+    if (pdfFile) pdfFile->addPage(page);
+    if (!pdf && pages == 0) first.pages.push_back(std::move(page));
+    ++pages;
+  });
+  if (file != stdin) std::fclose(file);
+  if (source.error() != 0) {
+    std::cerr << "escp2pdf: cannot read " << inName << ": " << std::strerror(source.error())
+              << "\n";
+    return 1;
+  }
+  if (result.tooManyPages) {
+    std::cerr << "escp2pdf: " << inName << " has more than " << escp::kMaxPages
+              << " pages; nothing was written\n";
+    return 1;
+  }
   for (const std::string& note : escp::notes(result))
     std::cerr << "escp2pdf: " << inName << ": " << note << "\n";
 
-  const std::string error = pdf ? escp::renderPdf(result, out, paper.value_or(escp::defaultPaper()))
-                                : escp::renderPng(result, out, dpi);
+  std::string error;
+  if (pdf) {
+    error = pdfFile->finish();
+  } else {
+    error = escp::renderPng(first, out, dpi);
+  }
   if (!error.empty()) {
     std::cerr << "escp2pdf: " << error << "\n";
     return 1;
   }
-  if (!pdf && result.pages.size() > 1) {
-    std::cerr << "escp2pdf: " << out << " shows page 1 of " << result.pages.size() << "\n";
+  if (!pdf && pages > 1) {
+    std::cerr << "escp2pdf: " << out << " shows page 1 of " << pages << "\n";
   }
   return 0;
 }

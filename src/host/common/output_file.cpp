@@ -36,13 +36,21 @@ bool followLinks(const fs::path& path, fs::path& target) {
   return false;
 }
 
-// How a path is written: 0 when through a hidden file and a rename, 1 directly, or -1 with
-// errno set when it cannot be written at all.
-int writeMode(const fs::path& target) {
+// How a path is written: 0 through a hidden file renamed over `target` (a regular file, or a
+// new one, with the links to it followed), 1 directly, as it is named (a device or a FIFO, also
+// through the system's own links such as /dev/stdout), or -1 with errno set when it cannot be
+// written at all.
+int writeMode(const fs::path& path, fs::path& target) {
   struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : -1;
-  if (S_ISREG(st.st_mode)) return 0;
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) return 1;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return -1;
+    return followLinks(path, target) ? 0 : -1;
+  }
+  if (S_ISREG(st.st_mode)) return followLinks(path, target) ? 0 : -1;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) {
+    target = path;
+    return 1;
+  }
   errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   return -1;
 }
@@ -65,11 +73,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::open(const fs::path& path, std::string& error) {
   abandon();
   path_ = path;
-  if (!followLinks(path, final_)) {
-    error = cannotWrite(path, errno);
-    return false;
-  }
-  const int mode = writeMode(final_);
+  const int mode = writeMode(path, final_);
   if (mode < 0) {
     error = cannotWrite(path, errno);
     return false;
@@ -134,11 +138,7 @@ void OutputFile::abandon() {
 
 bool checkWritable(const fs::path& path, std::string& error) {
   fs::path target;
-  if (!followLinks(path, target)) {
-    error = cannotWrite(path, errno);
-    return false;
-  }
-  const int mode = writeMode(target);
+  const int mode = writeMode(path, target);
   if (mode < 0) {
     error = cannotWrite(path, errno);
     return false;

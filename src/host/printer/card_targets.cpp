@@ -1,6 +1,7 @@
 // The targets that keep cards as files of their own: rendered (.pdf, .png) and the default
 // card-N.prn with card-N.pdf.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,25 +37,27 @@ std::filesystem::path placeIn(const std::filesystem::path& dir, const std::strin
 RenderTarget::RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log)
     : path_(std::move(path)), paper_(paper), log_(std::move(log)), pdf_(hasPdfName(path_)) {}
 
+RenderTarget::~RenderTarget() {
+  if (!card_.empty()) {
+    log_("printer: the run ended in the middle of a card; it was not added to " + path_.string());
+  }
+}
+
 std::uint8_t RenderTarget::print(std::uint8_t byte) {
   card_.push_back(byte);
   if (!pageEnds_.feed(byte)) return printer_status::kReady;
-  std::vector<std::uint8_t> stream;
-  if (pdf_) {
-    stream = done_;
-    stream.insert(stream.end(), card_.begin(), card_.end());
-  } else {
-    stream = card_;
-  }
+  std::vector<std::uint8_t> card = std::move(card_);
+  card_.clear();
   std::string error;
   const PrintModule* print = printModule(error);
-  if (print == nullptr || !print->renderCard(stream, path_, paper_, error)) {
+  if (print != nullptr && pdf_ && !book_)
+    book_ = print->cardBook(path_, paper_, cardCreationTime());
+  // A PDF grows by a page a card; a PNG shows the last card.
+  if (print == nullptr ||
+      (pdf_ ? !book_->add(card, error) : !print->renderCard(card, path_, paper_, -1, error))) {
     log_("printer: " + path_.string() + ": " + error);
-    card_.clear();
     return printer_status::kIoError;
   }
-  done_ = std::move(stream);
-  card_.clear();
   log_("card printed to " + path_.string());
   return printer_status::kReady;
 }
@@ -76,8 +79,9 @@ bool CardFilesTarget::startCard() {
     const std::string stem = "card-" + std::to_string(n);
     const std::filesystem::path prn = placeIn(dir_, stem + ".prn");
     const std::filesystem::path pdf = placeIn(dir_, stem + ".pdf");
+    // A name that is taken in any way, a link that leads nowhere included, is not written.
     std::error_code ec;
-    if (std::filesystem::exists(pdf, ec)) continue;
+    if (std::filesystem::exists(std::filesystem::symlink_status(pdf, ec))) continue;
     // O_EXCL: a card-N.prn that appeared meanwhile is never written over.
     fd_ = ::open(prn.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
@@ -104,7 +108,7 @@ std::uint8_t CardFilesTarget::endCard() {
   }
   std::string error;
   const PrintModule* print = printModule(error);
-  if (print != nullptr && print->renderCard(card_, pdf, paper_, error)) {
+  if (print != nullptr && print->renderCard(card_, pdf, paper_, cardCreationTime(), error)) {
     log_("card saved as " + prn_.string() + " and " + pdf.string());
   } else {
     log_("card saved as " + prn_.string() + " (no PDF: " + error + ")");
@@ -120,9 +124,18 @@ std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     const int err = n < 0 ? errno : EIO;
-    log_("printer: " + prn_.string() + ": " + std::strerror(err) + "; the card so far stays there");
+    struct stat st;
+    const bool empty = ::fstat(fd_, &st) == 0 && st.st_size == 0;
     ::close(fd_);
     fd_ = -1;
+    if (empty) {
+      // Nothing of the card got there: no empty card file is left behind.
+      ::unlink(prn_.c_str());
+      log_("printer: " + prn_.string() + ": " + std::strerror(err) + "; the card was not saved");
+    } else {
+      log_("printer: " + prn_.string() + ": " + std::strerror(err) +
+           "; the card so far stays there");
+    }
     card_.clear();
     pageEnds_.reset();
     return statusForWriteError(err);

@@ -15,7 +15,10 @@ namespace yule {
 struct PrintModule {
   // renderCard.
   bool (*renderCard)(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
-                     CardPaper paper, std::string& error);
+                     CardPaper paper, long long created, std::string& error);
+  // makeCardBook.
+  std::unique_ptr<CardBook> (*cardBook)(const std::filesystem::path& path, CardPaper paper,
+                                        long long created);
   // A CupsTarget.
   std::unique_ptr<PrinterTarget> (*cupsTarget)(const std::string& queue, CardPaper paper,
                                                PrinterLog log);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/printer/print_module.h"
 
@@ -27,6 +28,26 @@ std::uint8_t statusForWriteError(int err) {
 
 namespace {
 
+bool fixedDates = false;
+
+}  // namespace
+
+void fixCardDates(bool fixed) {
+  fixedDates = fixed;
+}
+
+long long cardCreationTime() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long long t = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && errno == 0 && t >= 0 && t <= 253402300799LL) return t;  // to 9999
+  }
+  return fixedDates ? 0 : -1;
+}
+
+namespace {
+
 bool endsWith(const std::string& text, const char* suffix) {
   const std::string s(suffix);
   if (text.size() < s.size()) return false;
@@ -43,6 +64,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std::string& error) {
   const PrinterLog log = setup.log ? setup.log : stderrPrinterLog();
   const std::string& target = setup.target;
+  fixCardDates(setup.fixedDates);
   if (target.empty()) {
     return std::make_unique<CardFilesTarget>(setup.cardDir, setup.paper, log);
   }

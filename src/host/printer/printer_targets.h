@@ -4,8 +4,10 @@
 //   cannot open the file, device or command  -> time-out (nothing answers)
 //   disk full, file too large                 -> out of paper with I/O error
 //   any other failed write, a broken pipe     -> I/O error
-// Bytes that were written stay where they went.
+// A target that waits on a slow reader answers busy meanwhile, so the program runs on.
 #include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "host/printer/card_render.h"
+#include "host/printer/delivery.h"
 #include "host/printer/page_ends.h"
 #include "platform/printer.h"
 
@@ -27,56 +30,98 @@ PrinterLog stderrPrinterLog();
 // The status that a failed write with `err` (an errno) stands for.
 std::uint8_t statusForWriteError(int err);
 
-// A file or device path: the raw stream. The file is created (or emptied) at the first byte of
-// the run; every later card is added to it.
+// A file or device path: the raw stream.
+// - A regular file gets each card whole at its form feed. It is emptied when the run's first
+//   card arrives; every later card is added to it. A card that cannot be written whole is cut
+//   back off, and one that the run ends in the middle of is never written.
+// - A FIFO (or socket) gets each card whole too, and a card counts as printed once the reader
+//   has read all of it. It is opened without waiting; a FIFO that no program reads is a printer
+//   that does not answer.
+// - A device gets the stream as it is made, byte by byte, as a printer port would.
+// (FIDELITY.md: "Cards arrive whole".)
 class FileTarget final : public PrinterTarget {
  public:
   FileTarget(std::filesystem::path path, PrinterLog log);
   ~FileTarget() override;
+  FileTarget(const FileTarget&) = delete;
+  FileTarget& operator=(const FileTarget&) = delete;
   std::uint8_t print(std::uint8_t byte) override;
 
+  // How long a reader may take nothing, or a FIFO have no reader, in milliseconds.
+  void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
+
  private:
+  enum class Kind { kFile, kPipe, kDevice };
+  std::uint8_t openTarget();
+  std::uint8_t deliver();
+  std::uint8_t fail(int err);
+  void closeTarget();
+
   std::filesystem::path path_;
   PrinterLog log_;
   int fd_ = -1;
+  Kind kind_ = Kind::kFile;
   bool openedBefore_ = false;
+  bool created_ = false;     // the run made the file
+  bool emptied_ = false;     // its old contents are gone (at the first whole card)
+  long long wholeSize_ = 0;  // the file's size after its last whole card
+  bool waitingForReader_ = false;
+  std::chrono::steady_clock::time_point readerDeadline_;
+  bool delivering_ = false;
+  bool cardStarted_ = false;  // a device has part of a card
+  std::vector<std::uint8_t> card_;
+  PageEnds pageEnds_;
+  std::unique_ptr<Delivery> delivery_;
+  int busyTimeoutMs_ = kPrinterTimeoutMs;
 };
 
-// "|COMMAND": each card is piped into a fresh run of COMMAND (through /bin/sh -c), which starts
-// at the card's first byte and gets the end of its input after the form feed that ends it.
+// "|COMMAND": each card is piped whole into a fresh run of COMMAND (through /bin/sh -c, in a
+// process group of its own), started at the card's form feed. The card counts as printed when
+// the command has read all of it and ended well, or is still running 2 s after the end of its
+// input (a viewer). A command that does not read for the time-out, or that is still running
+// when the run ends, is ended: SIGTERM to its group, SIGKILL 2 s later. (FIDELITY.md: "Cards
+// arrive whole".)
 class PipeTarget final : public PrinterTarget {
  public:
   PipeTarget(std::string command, PrinterLog log);
   ~PipeTarget() override;
+  PipeTarget(const PipeTarget&) = delete;
+  PipeTarget& operator=(const PipeTarget&) = delete;
   std::uint8_t print(std::uint8_t byte) override;
 
-  // How long a write may wait for a command that does not read, in milliseconds.
+  // How long the command may read nothing, in milliseconds.
   void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
 
  private:
-  bool start();
-  // Ends the current card: waits until the command has read it, closes its input and looks at
-  // how it ended. Returns the status for the form feed.
-  std::uint8_t finishCard();
-  // Gives up the current card after a failure.
-  void abandonCard();
-  bool writeByte(std::uint8_t byte, std::uint8_t& status);
-  void reap(bool wait);
+  enum class State { kCollecting, kWriting, kExiting, kEnding };
+  std::uint8_t step();
+  void closeInput();
+  void reapRunning();
 
   std::string command_;
   PrinterLog log_;
-  int fd_ = -1;
-  pid_t child_ = -1;
+  State state_ = State::kCollecting;
+  std::vector<std::uint8_t> card_;
   PageEnds pageEnds_;
-  std::vector<pid_t> finished_;  // commands whose input is closed, not yet reaped
-  int busyTimeoutMs_ = 30000;
+  std::unique_ptr<Delivery> delivery_;
+  std::unique_ptr<CommandEnder> ender_;
+  int input_ = -1;
+  pid_t child_ = -1;
+  std::chrono::steady_clock::time_point exitDeadline_;
+  std::uint8_t failure_ = 0;    // the status to answer once an ended command is gone
+  std::vector<pid_t> running_;  // commands that had their card and run on
+  int busyTimeoutMs_ = kPrinterTimeoutMs;
 };
 
 // A path ending in .pdf or .png: the card rendered as printed. A PDF gets every card of the run,
-// a page each; a PNG shows the last card.
+// a page each, added at each card's form feed at the same cost for every card; a PNG shows the
+// last card.
 class RenderTarget final : public PrinterTarget {
  public:
   RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log);
+  ~RenderTarget() override;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
   std::uint8_t print(std::uint8_t byte) override;
 
  private:
@@ -84,8 +129,8 @@ class RenderTarget final : public PrinterTarget {
   CardPaper paper_;
   PrinterLog log_;
   bool pdf_ = false;
+  std::unique_ptr<CardBook> book_;  // the PDF's pages so far
   PageEnds pageEnds_;
-  std::vector<std::uint8_t> done_;  // the finished cards of the run (PDF)
   std::vector<std::uint8_t> card_;  // the card being printed
 };
 
@@ -146,6 +191,9 @@ struct PrinterSetup {
   CardPaper paper = CardPaper::kSystemDefault;
   std::filesystem::path cardDir = ".";  // where the default target keeps its cards
   PrinterLog log;                       // empty: stderr
+  // Card PDFs dated by SOURCE_DATE_EPOCH or else 1 January 1970 (headless runs), so that two
+  // runs give the same bytes.
+  bool fixedDates = false;
 };
 
 // The target that --printer names. Returns nullptr with a message for a target that cannot be

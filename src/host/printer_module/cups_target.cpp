@@ -62,8 +62,16 @@ bool CupsTarget::findPrinter() {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMs, nullptr);
     if (http_ == nullptr) {
-      log_("printer: " + describe() + ": no CUPS scheduler answers at " + cupsServer() + " (" +
-           cupsReason() + ")");
+      // A scheduler on this machine is reached through its socket, which is there only while
+      // it runs; CUPS's words for a missing one ("Host is down") would mislead.
+      const std::string server = cupsServer();
+      if (!server.empty() && server[0] == '/') {
+        log_("printer: " + describe() + ": no CUPS scheduler is running (nothing answers at " +
+             server + ")");
+      } else {
+        log_("printer: " + describe() + ": no CUPS scheduler answers at " + server + " (" +
+             cupsReason() + ")");
+      }
       return false;
     }
   }
@@ -107,7 +115,7 @@ std::uint8_t CupsTarget::submit(const std::vector<std::uint8_t>& card) {
     return printer_status::kIoError;
   }
   std::string error;
-  if (!renderCard(card, pdf, paper_, error)) {
+  if (!renderCard(card, pdf, paper_, -1, error)) {
     log_("printer: " + error);
     std::error_code ec;
     std::filesystem::remove(pdf, ec);

@@ -9,4 +9,5 @@ std::unique_ptr<yule::PrinterTarget> cupsTarget(const std::string& queue, yule::
 
 }  // namespace
 
-extern "C" const yule::PrintModule yule_print_module = {yule::renderCard, cupsTarget};
+extern "C" const yule::PrintModule yule_print_module = {yule::renderCard, yule::makeCardBook,
+                                                        cupsTarget};
