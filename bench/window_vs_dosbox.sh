@@ -35,13 +35,18 @@ CONF
 # CPU seconds a process has used so far.
 cpu() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"; }
 
+# Now and then a program does not get its X display at the first try: DOSBox is started again
+# if it ends at once.
+for _ in 1 2 3; do
+  dosbox -conf "$work/dosbox.conf" -noconsole >"$work/dosbox.log" 2>&1 &
+  peer=$!
+  sleep 2
+  [ -e /proc/$peer/stat ] && break
+done
+pids+=($peer)
 "$build/yulecard" --no-config --scale 3 --keys 1 >/dev/null 2>&1 &
 ours=$!
 pids+=($ours)
-dosbox -conf "$work/dosbox.conf" -noconsole >"$work/dosbox.log" 2>&1 &
-peer=$!
-pids+=($peer)
-
 sleep 15  # into the show, past the speed probe and the opening's first drawing
 a0=$(cpu $ours) b0=$(cpu $peer) t0=$(date +%s.%N)
 sleep "$seconds"
