@@ -15,7 +15,7 @@ done
 
 # The program alone in a folder of its own, away from its modules.
 cp "$build/yulecard" "$dir/yulecard"
-installed=$(grep -m1 -o 'YULE_MODULEDIR=[^ ]*' "$build/compile_commands.json" | head -1 | tr -d '\\"' |
+installed=$(grep -m1 -o 'YULE_MODULEDIR=[^ ]*' "$build/compile_commands.json" | tr -d '\\"' |
   cut -d= -f2)
 if [ -e "$installed/print.so" ]; then
   echo "modules are installed in $installed; skipping the missing-module cases"
