@@ -3,16 +3,18 @@
 # Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 
+# dpkg-dev for dpkg-buildflags, the hardening flags of the presets' builds.
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev
-  libcairo2-dev libcups2-dev)
+  libcairo2-dev libcups2-dev dpkg-dev)
 # ffmpeg for --record; a scheduler, the CUPS-PDF queue and ghostscript for printing through
 # CUPS (the test starts a cupsd of its own); the checks of the desktop entry, the man pages and
-# the Debian package.
-test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth ffmpeg cups printer-driver-cups-pdf
-  ghostscript desktop-file-utils man-db dpkg-dev)
-test_pkgs+=(clang libclang-rt-14-dev)  # the sanitizer build is a clang build
-# The web page and its browser test (Node.js and npm come with the machine).
-web_pkgs=(emscripten chromium)
+# the Debian package: file, lintian and appstream among them. clang and its sanitizer runtime:
+# the sanitizer build is a clang build; clang-format for the format check.
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg cups
+  printer-driver-cups-pdf ghostscript desktop-file-utils man-db file lintian appstream
+  clang libclang-rt-dev clang-format)
+# The web page and its browser test (Debian's Node.js runs the pinned driver).
+web_pkgs=(emscripten chromium nodejs npm)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
@@ -20,8 +22,19 @@ case "${1:-build}" in
   web) pkgs=("${web_pkgs[@]}") ;;
 esac
 
+# Node.js and npm may come from elsewhere than Debian (a newer Node.js brings its own npm): a
+# command that is there counts as its package.
+command_of() {
+  case "$1" in
+    nodejs) echo node ;;
+    npm) echo npm ;;
+  esac
+}
+
 missing=()
 for p in "${pkgs[@]}"; do
+  cmd=$(command_of "$p")
+  if [ -n "$cmd" ] && command -v "$cmd" >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

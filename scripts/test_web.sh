@@ -15,6 +15,7 @@ pictures="$native/pictures"
 export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs Debian's acorn
 echo "== web build" >&2
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DYULE_WEB_PICTURES="$pictures" \
+  -DYULE_WEB_ICON="$native/icons/32x32/apps/yulecard.png" \
   >/dev/null
 cmake --build build-web -j"$(nproc)"
 

@@ -144,6 +144,12 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                      "The key script from FILE, or from standard input for -, as for --keys")
           ->type_name("FILE");
   keysOpt->excludes(keysFileOpt);
+  std::string card;
+  auto* cardOpt = app.add_option(
+      "--card", card,
+      "After the opening and the show, make the card from FROM to TO in the card maker "
+      "(FROM/TO, split at the first '/'); headless, the run ends on the printed card");
+  cardOpt->type_name("FROM/TO")->excludes(keysOpt)->excludes(keysFileOpt);
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG")
       ->type_name("FILE.png")
@@ -190,6 +196,15 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                  "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
                  "Default: card-N.prn and card-N.pdf in the current directory")
       ->type_name("TARGET");
+  auto* cardDirOpt = app.add_option("--card-dir", options.cardDir,
+                                    "Keep the default card-N.prn and card-N.pdf in DIR instead "
+                                    "(made at the first card)")
+                         ->type_name("DIR");
+  auto* documentsOpt = app.add_flag("--cards-in-documents", options.cardsInDocuments,
+                                    "Keep them in the Yulecard folder of the documents folder "
+                                    "(xdg-user-dir DOCUMENTS, else ~/Documents)");
+  cardDirOpt->excludes(documentsOpt);
+  app.get_option("--printer")->excludes(cardDirOpt)->excludes(documentsOpt);
   app.add_option("--paper", options.paper,
                  "The paper of rendered cards: letter or a4 (default: the system's setting, "
                  "else letter)")
@@ -249,6 +264,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     }
     options.keys = keys;
   }
+  if (*cardOpt) options.card = card;
   return ParseOutcome::kRun;
 }
 

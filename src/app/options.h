@@ -10,6 +10,7 @@ namespace yule {
 struct Options {
   bool headless = false;
   std::optional<std::string> keys;  // the key script, as given
+  std::optional<std::string> card;  // --card FROM/TO: the names typed after the show
   std::filesystem::path screenshot;
   std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
   std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
@@ -25,6 +26,10 @@ struct Options {
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;
+  // Where the default target keeps its cards instead of the current directory (--card-dir), or
+  // the Yulecard folder in the user's documents folder (--cards-in-documents).
+  std::filesystem::path cardDir;
+  bool cardsInDocuments = false;
   std::string paper;               // "letter", "a4", or "" for the system's paper setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
   std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,13 +15,16 @@
 #include "app/scene_shots.h"
 #include "app/settings.h"
 #include "app/signals.h"
+#include "card/card_link.h"
 #include "flow/globals.h"
 #include "host/common/output_file.h"
 #include "host/common/png_file.h"
 #include "host/common/recording_host.h"
+#include "host/common/user_dirs.h"
 #include "host/common/video_recorder.h"
 #include "host/common/wav_file.h"
 #include "host/headless/headless_host.h"
+#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
 #include "platform/machine.h"
@@ -164,6 +168,21 @@ Settings windowChanges(const SdlWindowReport& window) {
   if (now.muted != was.muted) changed.mute = now.muted;
   return changed;
 }
+// FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has
+// been printed whole: a headless --card run ends on the card, still on the screen.
+class EndAfterCard final : public PrinterTarget {
+ public:
+  explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
+  std::uint8_t print(std::uint8_t byte) override {
+    const std::uint8_t status = next_.print(byte);
+    if (pageEnds_.feed(byte)) throw ProgramEnd{0, ""};
+    return status;
+  }
+
+ private:
+  PrinterTarget& next_;
+  PageEnds pageEnds_;
+};
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
 // that the machine is attached to (the host, then the sound file, the video and the contact
@@ -177,7 +196,8 @@ struct RunChain {
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
   SettingsFile settings;
-  SdlWindowReport window;                // the window as opened and as the user left it
+  SdlWindowReport window;  // the window as opened and as the user left it
+  std::unique_ptr<EndAfterCard> endAfterCard;
   std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
@@ -196,6 +216,16 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   // once.
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
+  if (options.cardsInDocuments) {
+    const fs::path documents = documentsDir([](const char* name) { return std::getenv(name); });
+    if (documents.empty()) {
+      std::fprintf(stderr, "yulecard: --cards-in-documents: HOME is not set\n");
+      return 1;
+    }
+    printerSetup.cardDir = documents / "Yulecard";
+  } else if (!options.cardDir.empty()) {
+    printerSetup.cardDir = options.cardDir;
+  }
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
   printerSetup.fixedDates = options.headless;
@@ -246,10 +276,17 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
       return 1;
     }
   }
-  std::vector<Keyboard::Key> scriptKeys;
-  if (options.keys || options.headless) {
+  std::vector<Key> scriptKeys;
+  if (options.card) {
+    const CardLink card = cardFromText(*options.card);
+    for (const std::string& notice : card.notices)
+      std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
+    for (char c : card.keys)
+      scriptKeys.push_back(Key::typing(c));
+  }
+  if (options.card || options.keys || options.headless) {
     std::string error;
-    Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
+    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
     // Headless, a read after the script ends the run; with a window the real keyboard takes over.
     // A contact sheet types the keys itself (below).
     if (options.contactSheet.empty())
@@ -289,7 +326,10 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   }
   chain.signals = std::make_unique<SignalWatch>(*attached);
   m.attach(chain.signals.get());
-  m.printer().attach(chain.printer.get());
+  if (options.card && options.headless)
+    chain.endAfterCard = std::make_unique<EndAfterCard>(*chain.printer);
+  m.printer().attach(chain.endAfterCard ? static_cast<PrinterTarget*>(chain.endAfterCard.get())
+                                        : chain.printer.get());
   return 0;
 }
 

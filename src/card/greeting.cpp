@@ -6,12 +6,12 @@
 #include "flow/globals.h"
 #include "platform/machine.h"
 #include "scenes/script.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
 namespace {
 
-constexpr int kNameLength = 10;
 constexpr std::int16_t kCursor = 95;  // "_"
 
 void print(const char* text, int row, int col) {
@@ -92,10 +92,12 @@ void enterNames() {
     g.editMode = kFalse;
     return;
   }
+  const std::string from = g.editText;
   g.editRow = 24;
   g.editCol = 29;
   editLine();
   g.editMode = kFalse;
+  if (ShowObserver* o = showObserver()) o->cardNames(from, g.editText);
   printCard();
 }
 

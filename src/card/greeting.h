@@ -3,6 +3,9 @@
 
 namespace yule {
 
+// The most characters a name on the card can have.
+constexpr int kNameLength = 10;
+
 void makeCard();
 void showInstructions();
 void enterNames();

@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "scenes/scene_data.h"
 #include "scenes/script.h"
+#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -28,6 +29,7 @@ void runMenu() {
   readPositionTable(kMenuPositions.data(), kMenuPositions.size());
   for (;;) {
     drawMenuScreen();
+    if (ShowObserver* o = showObserver()) o->menuShown();
     for (;;) {
       m.flushKeys();  // keys typed during the show are thrown away
       g.keyText = std::string(1, m.waitKey());

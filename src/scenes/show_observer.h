@@ -1,8 +1,9 @@
 #pragma once
 // Whoever watches the show from outside it (the scene shots, the contact sheet, the whole-run
-// tests, the benchmarks) is told when each scene starts, each step its script makes (the scenes',
-// the menu's and the card maker's), when a scene's script has done its drawing and when its
-// performance returns. Watching changes nothing in the show: no time is charged for it.
+// tests, the benchmarks, the page) is told when each scene starts, each step its script makes
+// (the scenes', the menu's and the card maker's), when a scene's script has done its drawing and
+// when its performance returns, when the menu waits for its choice and what names a card is
+// printed with. Watching changes nothing in the show: no time is charged for it.
 #include <array>
 #include <string>
 
@@ -33,6 +34,10 @@ class ShowObserver {
   virtual void scriptDone() {}
   // The scene's performance has returned.
   virtual void sceneFinished(const char* /*name*/) {}
+  // The menu's screen is drawn and the menu waits for its choice.
+  virtual void menuShown() {}
+  // The card maker is about to print the card with these two names.
+  virtual void cardNames(const std::string& /*from*/, const std::string& /*to*/) {}
 };
 
 // Installs the observer (nullptr for none); the caller keeps it alive while it is installed.

@@ -30,5 +30,24 @@ TEST(PrinterOptions, TargetAndPaper) {
   EXPECT_NE(err.find("--paper"), std::string::npos);
 }
 
+TEST(PrinterOptions, TheFolderOfTheDefaultCards) {
+  Options o;
+  std::string err;
+  ASSERT_EQ(parse({"--card-dir", "cards"}, o, err), ParseOutcome::kRun);
+  EXPECT_EQ(o.cardDir, "cards");
+  ASSERT_EQ(parse({"--cards-in-documents"}, o, err), ParseOutcome::kRun);
+  EXPECT_TRUE(o.cardsInDocuments);
+  // Each names where the default target keeps its cards, so none goes with another target.
+  const std::vector<std::vector<const char*>> clashes = {
+      {"--card-dir", "cards", "--cards-in-documents"},
+      {"--printer", "out.prn", "--card-dir", "cards"},
+      {"--cards-in-documents", "--printer", "cups"},
+  };
+  for (const auto& args : clashes) {
+    Options bad;
+    EXPECT_EQ(parse(args, bad, err), ParseOutcome::kExitError) << args[0];
+  }
+}
+
 }  // namespace
 }  // namespace yule

@@ -107,6 +107,14 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeTheNextFreeNumber) {
   EXPECT_EQ(readAll(dir_ / "card-1.prn"), "x");
 }
 
+TEST_F(PrinterTargetTest, DefaultCardsMakeTheirFolderAtTheFirstCard) {
+  const fs::path folder = dir_ / "Documents" / "Yulecard";
+  CardFilesTarget t(folder, CardPaper::kSystemDefault, log_);
+  EXPECT_FALSE(fs::exists(dir_ / "Documents"));
+  EXPECT_EQ(send(t, kCard).back(), kReady);
+  EXPECT_EQ(readAll(folder / "card-1.prn"), std::string(kCard.begin(), kCard.end()));
+}
+
 TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
   // A link, even one that leads nowhere, takes its number: nothing is written through it.
   fs::create_symlink(dir_ / "elsewhere.pdf", dir_ / "card-1.pdf");
@@ -139,9 +147,10 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
 }
 
 TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {
-  CardFilesTarget t(dir_ / "missing", CardPaper::kSystemDefault, log_);
-  EXPECT_EQ(t.print(27), kTimeOut);
-  EXPECT_TRUE(logged("cannot create"));
+  std::ofstream(dir_ / "file") << "x";
+  CardFilesTarget under(dir_ / "file" / "cards", CardPaper::kSystemDefault, log_);
+  EXPECT_EQ(under.print(27), kTimeOut);
+  EXPECT_TRUE(logged("cannot make the folder"));
 }
 
 TEST_F(PrinterTargetTest, APipeGetsEachCardAsOneRun) {

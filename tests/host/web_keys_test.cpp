@@ -39,9 +39,10 @@ TEST(WebKeysTest, KeysGiveTheWindowHostsCodes) {
       {"Delete", false, false, false, Kind::kKey, std::string("\0S", 2)},
       {"F11", false, false, false, Kind::kFullscreen, ""},
       {"Enter", false, true, false, Kind::kFullscreen, ""},
-      {"c", true, false, false, Kind::kBreak, ""},
       {"Pause", true, false, false, Kind::kBreak, ""},
       // The browser's and the system's own keys.
+      {"c", true, false, false, Kind::kIgnored, ""},
+      {"F5", false, false, false, Kind::kIgnored, ""},
       {"F12", false, false, false, Kind::kIgnored, ""},
       {"Fx", false, false, false, Kind::kIgnored, ""},
       {"r", true, false, false, Kind::kIgnored, ""},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A card made headless: the default target keeps it as card-1.prn in the current directory;
-# --printer PATH gets the raw stream; a target that cannot be is refused before the run.
+# A card made headless: the default target keeps it as card-1.prn in the current directory, or
+# in the documents folder; --printer PATH gets the raw stream; a target that cannot be is refused before the run.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -18,6 +18,15 @@ test "$(stat -c %s card-2.prn)" -eq 32976  # the next free number
 
 "$build/yulecard" --headless --keys "$keys" --printer out.prn 2>/dev/null
 cmp out.prn card-1.prn
+
+# As the desktop entry starts it: the cards go to the documents folder's Yulecard folder, made
+# at the first card and not before.
+mkdir home
+HOME=$work/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys E --cards-in-documents
+test ! -e home/Documents
+HOME=$work/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys "$keys" --cards-in-documents \
+  2>/dev/null
+cmp home/Documents/Yulecard/card-1.prn card-1.prn
 
 # A printer that fails: the message, a key, the instruction screen, Esc, the end. Exit 0.
 "$build/yulecard" --headless --keys "${keys%\{Esc\}E}k{Esc}E" --printer /dev/full 2>log.txt

@@ -171,8 +171,9 @@ if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath, headless: true, args });
 
 const consoleErrors = [];
-async function openPage(url) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 812 } });
+async function openPage(url, contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 812 },
+    ...contextOptions });
   const p = await context.newPage();
   p.on('console', (m) => {
     if (m.type() === 'error') consoleErrors.push(`${url}: ${m.text()}`);
@@ -223,23 +224,29 @@ const instructionScreen = cellsOf(readPalettePng(instructionsFile));
 const opening = nativeOpening(1);
 const slowOpening = nativeOpening(0.5);
 
+// The card of the phone test, made natively from the same names by --card.
+const phoneCardFile = path.join(work, 'phone-card.prn');
+native(['--card', 'Zoë/Ünal', '--printer', phoneCardFile]);
+const phoneCard = fs.readFileSync(phoneCardFile);
+const shotsDir = process.env.YULE_WEB_SHOTS;  // where the phone's screenshots go, if anywhere
+
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
 const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
 
 const main = await openPage(base);
 mainPage = main;
 await check('the page waits at its gate', async () => {
+  await until('the runtime', () => main.evaluate(() => yule.figures.readyMs > 0), 10000);
   const gate = await main.textContent('#gate');
   assert(gate.trim() === 'Click or press a key to start', `gate says "${gate}"`);
-  await until('the runtime', () => main.evaluate(() => yule.figures.readyMs > 0), 10000);
   await sleep(300);
   assert((await figures(main)).frames === 0, 'the program ran before the gesture');
   for (const id of ['sound', 'fullscreen', 'restart']) {
     const box = await main.locator(`#${id}`).boundingBox();
-    const screen = await main.locator('#screen').boundingBox();
+    const screen = await main.locator('#view').boundingBox();
     assert(box.y + box.height <= screen.y, `#${id} overlaps the picture`);
   }
-  const screen = await main.locator('#screen').boundingBox();
+  const screen = await main.locator('#view').boundingBox();
   assert(Math.abs(screen.width / screen.height - 4 / 3) < 0.01, 'the picture is not 4:3');
 });
 
@@ -293,7 +300,9 @@ await check('the sound button silences the output and brings it back', async () 
     return Math.max(...buf.map(Math.abs));
   });
   await main.click('#sound');
-  assert((await main.textContent('#sound')) === 'Sound on', 'the button did not change');
+  assert((await main.textContent('#sound')) === 'Sound: off' &&
+         (await main.getAttribute('#sound', 'aria-pressed')) === 'false',
+         'the button does not show that the sound is off');
   await sleep(150);
   for (let i = 0; i < 5; ++i, await sleep(60)) {
     const p = await peak();
@@ -410,6 +419,8 @@ await check('speed, mute and keys from the URL: a slow machine, silent, ended by
   const ratio = f.virtualSeconds / (f.endedMs / 1000);
   assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
 });
+// Started again, the page runs without the URL's keys: they are for the first start only.
+await side.click('#gate');
 
 await check('the restart button starts the program afresh', async () => {
   if (await main.isVisible('#closecard')) await main.click('#closecard');
@@ -427,6 +438,239 @@ await check('the page works opened from disk', async () => {
   await p.context().close();
 });
 
+
+const printedCard = (p) => p.evaluate(() => {
+  const card = yule.cards[yule.cards.length - 1];
+  return card && card.pngUrl && !document.getElementById('card').hidden ?
+    Array.from(card.bytes) : null;
+});
+const heard = (p, text) => p.evaluate((t) => yule.heard.includes(t), text);
+
+// A phone: touch, the key row and the text field, through to Share.
+let sharedLink = null;
+await check('a phone: tap through the key row and the text field to the card, and Share it', async () => {
+  const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await p.context().grantPermissions(['clipboard-read', 'clipboard-write'],
+                                     { origin: new URL(base).origin });
+  await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+  assert((await p.textContent('#gate')).trim() === 'Tap to start', 'the gate does not say Tap');
+  assert(await p.isVisible('#keys'), 'no key row on the phone');
+  const row = await p.locator('#keys').boundingBox(), view = await p.locator('#view').boundingBox();
+  assert(row.y >= view.y + view.height - 1 && view.width <= 390, 'the key row covers the picture');
+  if (shotsDir) await p.screenshot({ path: path.join(shotsDir, 'phone-gate.png') });
+  await p.tap('#gate');
+  await until('the menu', () => heard(p, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
+              60000, 200);
+  if (shotsDir) {
+    await sleep(3500);  // the menu's picture uncovered
+    await p.screenshot({ path: path.join(shotsDir, 'phone-menu.png') });
+  }
+  const tapKey = (k) => p.tap(`#keys button[data-key="${k}"]`);
+  await until('the instruction screen', async () => {
+    if (sameCells(await canvasCells(p), instructionScreen)) return true;
+    await tapKey('2');
+    return false;
+  }, 30000, 500);
+  await tapKey(' ');
+  await until('the cursor of the first name', async () => cursorAt(await canvasCells(p), 15, 27),
+              10000, 50);
+  await p.tap('#keyboard');
+  assert(await p.evaluate(() => document.activeElement.id === 'typing'),
+         'the keyboard button did not focus the text field');
+  await p.keyboard.type('Zoë', { delay: 40 });
+  await tapKey('Enter');
+  await until('the cursor of the second name', async () => cursorAt(await canvasCells(p), 24, 29),
+              10000, 50);
+  await p.keyboard.type('Ünal', { delay: 40 });
+  await tapKey('Enter');
+  const bytes = Buffer.from(await until('the card', () => printedCard(p), 30000, 200));
+  assert(bytes.equals(phoneCard), "the card is not the native program's for Zoe and Unal");
+  const notices = await p.evaluate(() => yule.notices.join(' | '));
+  assert(notices.includes('ë → e') && notices.includes('Ü → U'),
+         `no notice of the changed letters: ${notices}`);
+  const fits = await p.evaluate(() => ({ width: document.getElementById('card').scrollWidth,
+    img: document.getElementById('cardimg').getBoundingClientRect().width }));
+  assert(fits.width <= 390 && fits.img <= 390, `the card overlay is ${fits.width} px wide`);
+  if (shotsDir) await p.screenshot({ path: path.join(shotsDir, 'phone-card.png') });
+  await p.tap('#share');
+  sharedLink = await until('the link', () => p.evaluate(() => yule.sharedLink), 5000);
+  const clip = await p.evaluate(() => navigator.clipboard.readText());
+  assert(clip === sharedLink && sharedLink.endsWith('#card=Zoe/Unal'),
+         `shared ${sharedLink}, clipboard ${clip}`);
+  assert((await p.textContent('#cardnote')).includes('copied'), 'no confirmation of the copy');
+
+  // A second card: the first one's downloads still work.
+  await p.tap('#closecard');
+  await until('the instruction screen again', async () =>
+    sameCells(await canvasCells(p), instructionScreen), 10000, 100);
+  await tapKey(' ');
+  await until('the cursor again', async () => cursorAt(await canvasCells(p), 15, 27), 10000, 50);
+  await p.tap('#keyboard');
+  await p.keyboard.type('Al', { delay: 40 });
+  await tapKey('Enter');
+  await until('the second cursor again', async () => cursorAt(await canvasCells(p), 24, 29),
+              10000, 50);
+  await tapKey('Enter');
+  await until('the second card', () => p.evaluate(() => yule.cards.length === 2 &&
+      !!yule.cards[1].pngUrl && !document.getElementById('card').hidden), 30000, 200);
+  const first = await p.evaluate(async () => {
+    const links = [...document.querySelectorAll('#earlier a')].map((a) => a.href);
+    const bodies = await Promise.all(links.map((u) => fetch(u).then((r) => r.arrayBuffer())));
+    return { links: links.length, prn: Array.from(new Uint8Array(bodies[1] || new ArrayBuffer(0))) };
+  });
+  assert(first.links === 2 && Buffer.from(first.prn).equals(phoneCard),
+         "the first card's downloads no longer work");
+  await p.context().close();
+});
+
+// The shared link, opened: the gate names the greeting, then the opening, the show and the card.
+let greeting = null;
+if (sharedLink) {
+  const url = new URL(sharedLink);
+  url.search = '?speed=at&mute=1';
+  greeting = await openPage(url.href);
+  await check('the shared link names the greeting at its gate', async () => {
+    await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
+    const gate = (await greeting.textContent('#gate')).trim();
+    assert(gate === 'A greeting from Zoe to Unal — tap or press a key', `the gate says "${gate}"`);
+    await greeting.click('#gate');
+  });
+}
+
+// Options in the URL: each bad one is told, and the others still apply.
+const urlCases = [
+  { query: 'speed=constructor&mute=1', notice: 'speed=constructor', menu: true },
+  { query: 'speed=abc&keys=2&mute=1', notice: 'speed=abc', instructions: true },
+  { query: 'mute=false', sound: true },
+  { query: 'mute=maybe', notice: 'mute=maybe', sound: true },
+  { query: 'keys=2{Bogus}&mute=1', notice: 'Bogus', menu: true },
+  { query: 'colour=red&mute=1', notice: '"colour"', menu: true },
+];
+const urlPages = [];
+for (const c of urlCases) urlPages.push(await openPage(`${base}?${c.query}`));
+await Promise.all(urlPages.map(async (p) => {
+  await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+  await p.click('#gate');
+}));
+for (const [i, c] of urlCases.entries()) {
+  const p = urlPages[i];
+  await check(`the URL ${c.query}`, async () => {
+    await until('frames', async () => (await figures(p)).frames > 0, 10000);
+    const notices = await p.evaluate(() => yule.notices.join(' | '));
+    if (c.notice) assert(notices.includes(c.notice), `notices: "${notices}"`);
+    else assert(notices === '', `unexpected notices: "${notices}"`);
+    await until('the menu', () => heard(p, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
+                60000, 250);
+    if (c.sound) assert(await p.evaluate(() => yule.audio.on && !!yule.audio.ctx), 'no sound');
+    if (c.instructions) {
+      await until('the card maker', async () => sameCells(await canvasCells(p), instructionScreen),
+                  20000, 250);
+    }
+    if (c.menu) {
+      await sleep(4000);
+      assert(!sameCells(await canvasCells(p), instructionScreen), 'a key was pressed');
+    }
+  });
+}
+
+const menuPage = urlPages[urlCases.findIndex((c) => c.query.startsWith('keys=2{Bogus}'))];
+await check('at the menu: Tab leaves the stage, the browser keeps its own keys', async () => {
+  const p = menuPage;
+  await p.focus('#stage');
+  let on = '';
+  for (let i = 0; i < 4 && on !== 'sound'; ++i) {
+    await p.keyboard.press('Tab');
+    on = await p.evaluate(() => document.activeElement.id);
+  }
+  assert(on === 'sound', `Tab went to "${on}"`);
+  const cancelled = await p.evaluate(() => {
+    const stage = document.getElementById('stage');
+    stage.focus();
+    const press = (init) => {
+      const e = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+      stage.dispatchEvent(e);
+      return e.defaultPrevented;
+    };
+    return { f5: press({ key: 'F5' }), f12: press({ key: 'F12' }), ctrlR: press({ key: 'r', ctrlKey: true }),
+      metaC: press({ key: 'c', metaKey: true }), ctrlShiftI: press({ key: 'I', ctrlKey: true, shiftKey: true }),
+      x: press({ key: 'x' }), space: press({ key: ' ' }) };
+  });
+  for (const k of ['f5', 'f12', 'ctrlR', 'metaC', 'ctrlShiftI'])
+    assert(!cancelled[k], `${k} was taken from the browser`);
+  assert(cancelled.x && cancelled.space, 'the program did not get its keys');
+  const label = await p.getAttribute('#view', 'aria-label');
+  assert(label && label.length > 10, 'the picture has no label');
+});
+
+await check('before any card, Print gives the screen at 4:3 with whole pixels', async () => {
+  const p = menuPage;
+  const scale = await p.evaluate(() => ({ w: document.getElementById('view').width, n: yule.scale }));
+  assert(scale.w === 320 * scale.n && scale.n >= 1, `the picture is drawn ${scale.w} wide`);
+  const pdf = (await p.pdf({ preferCSSPageSize: true, printBackground: true })).toString('latin1');
+  const boxes = [...pdf.matchAll(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)];
+  assert(boxes.length === 1, `the print has ${boxes.length} pages`);
+  assert(Math.abs(Number(boxes[0][1]) / 72 - 6.67) > 0.1, 'the screen is printed on the card\'s paper');
+  assert(/\/Subtype\s*\/Image/.test(pdf), 'the print has no picture');
+});
+
+await check('a screen reader hears each scene and the menu', async () => {
+  assert(await heard(main, 'Scene 1 of 7: the greeting opens'), 'no word of the opening');
+  assert(await heard(main, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
+         'no word of the menu');
+  assert(await main.getAttribute('#announce', 'aria-live') === 'polite', 'not a polite region');
+});
+
+await check('a click while the page loads starts it once it is ready', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const p = await context.newPage();
+  p.on('pageerror', (e) => consoleErrors.push(`slow: ${e.message}`));
+  const cdp = await context.newCDPSession(p);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 30 });
+  await p.goto(`${base}?mute=1`, { waitUntil: 'commit' });
+  await p.waitForSelector('#gate');
+  const early = await p.evaluate(() => ({ text: document.getElementById('gate').textContent,
+    ready: yule.figures.readyMs > 0 }));
+  if (!early.ready) {
+    assert(early.text === 'Loading…', `the gate says "${early.text}" while loading`);
+    await p.click('#gate');
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  if (early.ready) await p.click('#gate');
+  await until('frames', async () => (await figures(p)).frames > 0, 20000);
+  await context.close();
+});
+
+// The share of a core that the page's main thread takes while the menu waits (with sound on).
+async function cpuAtMenu(p) {
+  const cdp = await p.context().newCDPSession(p);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+  const b0 = await busy(), t0 = Date.now();
+  await sleep(5000);
+  return (await busy() - b0) / ((Date.now() - t0) / 1000);
+}
+const menuCpu = await cpuAtMenu(urlPages[urlCases.findIndex((c) => c.query === 'mute=false')]);
+for (const p of urlPages) await p.context().close();
+
+if (greeting) {
+  await check("the shared link's card is made through the card maker after the show", async () => {
+    const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
+                                          400000, 1000));
+    assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
+    assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
+  });
+}
+
+await check("the URL's keys are typed on the first start only", async () => {
+  await until('the menu again', () => side.evaluate(() =>
+    yule.heard.filter((t) => t.startsWith('Menu:')).length >= 2), 60000, 250);
+  await sleep(2000);
+  assert(await side.evaluate(() => document.getElementById('gate').hidden),
+         'the second start ended at the menu');
+});
+
 await check('no console errors', async () => {
   assert(consoleErrors.length === 0, consoleErrors.join('\n'));
 });
@@ -438,7 +682,8 @@ console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `${mf.firstFrameMs.toFixed(0)} ms after the gesture, opening checked after ` +
     `${(startedMs / 1000).toFixed(1)} s; pacing: ${mf.anchors} anchors, latest sync ` +
     `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late); ` +
-    `key presses lost and pressed again: ${lostKeys}`);
+    `key presses lost and pressed again: ${lostKeys}; CPU at the menu ` +
+    `${(100 * menuCpu).toFixed(1)} % of a core`);
 
 await browser.close();
 server.close();

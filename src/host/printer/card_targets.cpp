@@ -75,6 +75,15 @@ CardFilesTarget::~CardFilesTarget() {
 }
 
 bool CardFilesTarget::startCard() {
+  // A folder of their own is made at the first card, so that a run without one leaves nothing.
+  if (!dir_.empty() && dir_ != ".") {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec) {
+      log_("printer: cannot make the folder " + dir_.string() + ": " + ec.message());
+      return false;
+    }
+  }
   for (int n = nextNumber_;; ++n) {
     const std::string stem = "card-" + std::to_string(n);
     const std::filesystem::path prn = placeIn(dir_, stem + ".prn");

@@ -17,6 +17,7 @@
 #include "host/common/xdg_dirs.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pc_letters.h"
 #include "platform/program_end.h"
 
 namespace yule {
@@ -515,13 +516,15 @@ void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
         redraw();
       }
       break;
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (paused_) break;  // the PC hears nothing while it stands still
-      for (const char* p = e.text.text; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 32 && c <= 126) keyboard.press(Key::typing(static_cast<char>(c)));
-      }
+      const PcText text = toPcText(e.text.text);
+      for (char c : text.chars)
+        keyboard.press(Key::typing(c));
+      if (!text.notice().empty())
+        std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
       break;
+    }
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
       const Uint16 mod = e.key.keysym.mod;

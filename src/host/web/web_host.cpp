@@ -9,6 +9,7 @@
 
 #include "host/web/web_keys.h"
 #include "platform/machine.h"
+#include "platform/pc_letters.h"
 
 namespace yule {
 
@@ -19,7 +20,8 @@ EM_JS(int, yule_tone, (double start, double end, int hz), { return yule.tone(sta
 EM_JS(void, yule_silence_after, (double at), { yule.silenceAfter(at); });
 EM_JS(void, yule_reset_audio, (), { yule.resetAudio(); });
 EM_JS(int, yule_take_restart, (), { return yule.takeRestart() ? 1 : 0; });
-EM_JS(int, yule_keys_to_program, (), { return yule.keysToProgram() ? 1 : 0; });
+EM_JS(int, yule_page_text, (char* buffer, int size), { return yule.pageText(buffer, size); });
+EM_JS(void, yule_letters_notice, (const char* text), { yule.lettersNotice(UTF8ToString(text)); });
 EM_JS(void, yule_toggle_fullscreen, (), { yule.toggleFullscreen(); });
 EM_JS(void, yule_pace_stats,
       (double virtualSeconds, double offset, double maxLate, int anchors, int tones, int late),
@@ -45,29 +47,33 @@ double seconds(VTime t) {
 
 WebHost* theHost = nullptr;
 
-EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
-  if (!theHost || !yule_keys_to_program()) return EM_FALSE;
-  return theHost->keyDown(e->key, e->ctrlKey, e->altKey, e->metaKey, e->repeat) ? EM_TRUE
-                                                                                : EM_FALSE;
-}
-
 }  // namespace
+
+std::string pageText() {
+  static char buffer[4096];
+  const int length = yule_page_text(buffer, static_cast<int>(sizeof buffer));
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
 
 WebHost::WebHost() {
   theHost = this;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
 }
 
 WebHost::~WebHost() {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   theHost = nullptr;
 }
 
+// A screen that has not changed is not drawn again: the menu and the card maker stand still
+// for long whiles.
 void WebHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  if (shownValid_ && screen == shown_ && palette == shownPalette_) return;
   presentNow(screen, palette);
 }
 
 void WebHost::presentNow(const ScreenBuffer& screen, const Palette& palette) {
+  shown_ = screen;
+  shownPalette_ = palette;
+  shownValid_ = true;
   std::uint8_t colours[4][4];
   for (int i = 0; i < 4; ++i) {
     colours[i][0] = static_cast<std::uint8_t>(palette[i] >> 16);
@@ -106,6 +112,13 @@ bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repe
       break;
   }
   return true;
+}
+
+void WebHost::typeText(const char* utf8) {
+  const PcText text = toPcText(utf8);
+  for (char c : text.chars)
+    keys_.push_back(Key::typing(c));
+  if (!text.notice().empty()) yule_letters_notice(text.notice().c_str());
 }
 
 void WebHost::pumpInput(Keyboard& keyboard) {
@@ -193,6 +206,7 @@ void WebHost::cutOff(VTime at) {
 }
 
 void WebHost::restart() {
+  shownValid_ = false;
   pending_.clear();
   keys_.clear();
   breakPressed_ = false;
@@ -201,3 +215,17 @@ void WebHost::restart() {
 }
 
 }  // namespace yule
+
+// The page hands its keys over while the stage has the focus: the key event's modifiers, with
+// its name as the page's text (true when the program took the key, so that the page cancels the
+// browser's own action); and the text typed into the page's text field.
+extern "C" EMSCRIPTEN_KEEPALIVE int yule_key_down(int ctrl, int alt, int meta, int repeat) {
+  using yule::theHost;
+  const std::string key = yule::pageText();
+  return theHost && theHost->keyDown(key.c_str(), ctrl, alt, meta, repeat) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_type_text() {
+  const std::string text = yule::pageText();
+  if (yule::theHost) yule::theHost->typeText(text.c_str());
+}

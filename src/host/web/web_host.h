@@ -1,9 +1,9 @@
 #pragma once
 // The browser as the PC's screen, keyboard and speaker (emscripten). The screen goes to a 2D
-// canvas, keys come from the page's key events with the codes the window host gives them, and
-// the speaker's entries are sounded by Web Audio oscillators scheduled on the audio clock. The
-// program runs as one blocking stack: pacing sleeps (and lets the page run) once per display
-// frame, at the machine's sync point.
+// canvas, keys come from the page's key events and its text field with the codes the window host
+// gives them, and the speaker's entries are sounded by Web Audio oscillators scheduled on the audio
+// clock. The program runs as one blocking stack: pacing sleeps (and lets the page run) once per
+// display frame, at the machine's sync point.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -13,6 +13,10 @@
 #include "platform/speaker.h"
 
 namespace yule {
+
+// The text that the page has ready for the program's side (a key's name, typed text, a link):
+// the page's functions take their strings this way, as UTF-8.
+std::string pageText();
 
 // Thrown out of a sync point when the page's restart button was pressed.
 struct RestartRequested {};
@@ -48,6 +52,8 @@ class WebHost final : public Host, public SpeakerListener {
 
   // From the page's key events.
   bool keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat);
+  // Text typed into the page's text field (UTF-8), as the PC's characters.
+  void typeText(const char* utf8);
 
  private:
   struct Clock {
@@ -59,6 +65,9 @@ class WebHost final : public Host, public SpeakerListener {
   void scheduleUpTo(VTime until);
 
   std::uint8_t rgba_[kScreenWidth * kScreenHeight * 4] = {};
+  ScreenBuffer shown_{};  // what the canvas shows
+  Palette shownPalette_{};
+  bool shownValid_ = false;
   std::deque<Keyboard::Key> keys_;
   bool breakPressed_ = false;
 

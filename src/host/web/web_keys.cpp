@@ -6,11 +6,11 @@ WebKey mapWebKey(std::string_view key, bool ctrl, bool alt, bool meta) {
   using Kind = WebKey::Kind;
   auto pc = [](Key k) { return WebKey{Kind::kKey, k}; };
   if (key == "F11" || (key == "Enter" && alt)) return WebKey{Kind::kFullscreen, {}};
-  if (ctrl &&
-      (key == "Pause" || key == "ScrollLock" || key == "Cancel" || key == "c" || key == "C")) {
+  if (ctrl && (key == "Pause" || key == "ScrollLock" || key == "Cancel"))
     return WebKey{Kind::kBreak, {}};
-  }
-  if (meta) return {};  // the system's and the browser's own shortcuts
+  // FIDELITY.md: "The web page". The system's and the browser's own: Meta and Ctrl shortcuts
+  // (Ctrl+C copies), reload.
+  if (meta || key == "F5") return {};
   // A printable character; AltGr gives Ctrl and Alt together.
   if (key.size() == 1 && key[0] >= 32 && key[0] <= 126 && (!ctrl || alt))
     return pc(Key::typing(key[0]));

@@ -1,14 +1,15 @@
 // The program in the page. The page calls main() at the first click or key press (browsers
-// start sound only then), with the URL's parameters as options: --speed X, --keys SCRIPT. The
-// program runs as it does in a window; when it ends, the page asks for a gesture again and the
-// program starts afresh, and the page's restart button starts it afresh at any time.
+// start sound only then), with the URL's options: --speed X, --keys SCRIPT and --card FROM/TO
+// (a link's #card=, percent-encoded). The program runs as it does in a window; when it ends, the
+// page asks for a gesture again and the program starts afresh, and the page's restart button
+// starts it afresh at any time. The keys and the card are typed on the first start only.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "card/card_link.h"
 #include "flow/globals.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
@@ -20,7 +21,20 @@
 namespace yule {
 namespace {
 
+EM_JS(void, yule_scene_starting, (const char* name), { yule.sceneStarting(UTF8ToString(name)); });
 EM_JS(void, yule_scene_finished, (const char* name), { yule.sceneFinished(UTF8ToString(name)); });
+EM_JS(void, yule_menu_shown, (), { yule.menuShown(); });
+EM_JS(void, yule_card_names, (const char* from, const char* to),
+      { yule.cardNames(UTF8ToString(from), UTF8ToString(to)); });
+EM_JS(void, yule_option_notice, (const char* text), { yule.optionNotice(UTF8ToString(text)); });
+EM_JS(void, yule_card_read,
+      (const char* from, const char* to, const char* keptFrom, const char* keptTo,
+       const char* notices),
+      {
+        yule.cardRead(UTF8ToString(from), UTF8ToString(to), UTF8ToString(keptFrom),
+                      UTF8ToString(keptTo), UTF8ToString(notices));
+      });
+EM_JS(void, yule_link_value, (const char* value), { yule.linkValue = UTF8ToString(value); });
 EM_JS(void, yule_program_ended, (), { yule.programEnded(); });
 EM_JS(int, yule_take_start, (), { return yule.takeStart() ? 1 : 0; });
 
@@ -29,10 +43,12 @@ constexpr const char* kPicturesDir = "/pictures";
 
 struct WebOptions {
   double speed = 1.0;
-  std::string keys;
+  std::vector<Key> keys;  // typed on the first start only
 };
 
-bool parseArgs(int argc, char** argv, WebOptions& options) {
+// Each option stands on its own: a bad one is told on the page, and the others still apply.
+WebOptions parseArgs(int argc, char** argv) {
+  WebOptions options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
@@ -40,24 +56,42 @@ bool parseArgs(int argc, char** argv, WebOptions& options) {
       char* end = nullptr;
       const double speed = std::strtod(value.c_str(), &end);
       if (end == value.c_str() || *end != '\0' || !(speed >= 0.05 && speed <= 100.0)) {
-        std::fprintf(stderr, "yulecard: speed must be a number from 0.05 to 100\n");
-        return false;
+        yule_option_notice(
+            ("speed=" + value + " is not a speed: give pc, pcjr, at or a number from 0.05 to 100")
+                .c_str());
+      } else {
+        options.speed = speed;
       }
-      options.speed = speed;
     } else if (name == "--keys") {
-      options.keys = value;
+      std::vector<Key> keys;
+      std::string error;
+      if (Keyboard::parseScript(value, keys, error)) {
+        options.keys.insert(options.keys.end(), keys.begin(), keys.end());
+      } else {
+        yule_option_notice(("keys: " + error + "; no keys are typed").c_str());
+      }
+    } else if (name == "--card") {
+      const CardLink card = cardFromLink(value);
+      for (char c : card.keys)
+        options.keys.push_back(Key::typing(c));
     }
   }
-  return true;
+  return options;
 }
 
-// Each scene's last screen is drawn at once and shown to the page (for its tests and figures).
-class SceneReporter final : public ShowObserver {
+// The page is told of each scene and of the menu, and each scene's last screen is drawn at once
+// and shown to it (for its tests and figures).
+class PageObserver final : public ShowObserver {
  public:
-  explicit SceneReporter(WebHost& host) : host_(host) {}
+  explicit PageObserver(WebHost& host) : host_(host) {}
+  void sceneStarting(const char* name) override { yule_scene_starting(name); }
   void sceneFinished(const char* name) override {
     host_.presentNow(pc().screen(), pc().palette());
     yule_scene_finished(name);
+  }
+  void menuShown() override { yule_menu_shown(); }
+  void cardNames(const std::string& from, const std::string& to) override {
+    yule_card_names(from.c_str(), to.c_str());
   }
 
  private:
@@ -65,7 +99,7 @@ class SceneReporter final : public ShowObserver {
 };
 
 // One run of the program, from switching on to its end. False when the restart button ended it.
-bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer) {
+bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrinterTarget& printer) {
   MachineConfig config;
   config.speed = options.speed;
   config.picturesDir = kPicturesDir;
@@ -73,13 +107,8 @@ bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer
   Machine& m = pc();
   host.restart();
   printer.reset();
-  if (!options.keys.empty()) {
-    std::vector<Keyboard::Key> keys;
-    std::string error;
-    if (!Keyboard::parseScript(options.keys, keys, error))
-      std::fprintf(stderr, "yulecard: keys: %s\n", error.c_str());
-    m.keyboard().setScript(std::move(keys), false);  // then the real keyboard takes over
-  }
+  // Then the real keyboard takes over.
+  if (firstStart) m.keyboard().setScript(options.keys, false);
   m.speaker().setListener(&host);
   m.printer().attach(&printer);
   m.attach(&host);
@@ -99,16 +128,40 @@ bool runOnce(const WebOptions& options, WebHost& host, WebPrinterTarget& printer
 }  // namespace
 }  // namespace yule
 
+// The page reads a link's card (its text) before the start, for its gate: the names as given,
+// what the card maker keeps of them, and what was changed, cut or refused, one notice a line.
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_read_card() {
+  const yule::CardLink card = yule::cardFromLink(yule::pageText());
+  std::string notices;
+  for (const std::string& n : card.notices)
+    notices += n + "\n";
+  yule::yule_card_read(card.from.c_str(), card.to.c_str(), card.keptFrom.c_str(),
+                       card.keptTo.c_str(), notices.c_str());
+}
+
+// The value of #card= for a card with two names, given as the page's text "FROM\nTO".
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_card_link_value() {
+  const std::string names = yule::pageText();
+  const std::size_t end = names.find('\n');
+  const std::string from = names.substr(0, end);
+  const std::string to = end == std::string::npos ? "" : names.substr(end + 1);
+  yule::yule_link_value(yule::cardLinkValue(from, to).c_str());
+}
+
+// True while the card maker's editor takes the name being typed.
+extern "C" EMSCRIPTEN_KEEPALIVE int yule_reading_name() {
+  return yule::g.editMode != 0 ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
   using namespace yule;
-  WebOptions options;
-  if (!parseArgs(argc, argv, options)) options = WebOptions{};
+  const WebOptions options = parseArgs(argc, argv);
   WebHost host;
   WebPrinterTarget printer;
-  SceneReporter reporter(host);
-  setShowObserver(&reporter);
-  for (;;) {
-    if (runOnce(options, host, printer)) {
+  PageObserver observer(host);
+  setShowObserver(&observer);
+  for (bool first = true;; first = false) {
+    if (runOnce(options, first, host, printer)) {
       // Ended from the menu: the screen goes dark, as on returning to DOS, until a new start.
       host.presentNow(ScreenBuffer{}, pc().palette());
       yule_program_ended();

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A greeting from the command line: --card FROM/TO runs the opening, the show and the card
+# maker with the two names typed in, as the same keys typed by hand would; headless, the run
+# ends on the printed card. Letters the PC has not got are changed, and stderr says so.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+pics="$build/test-pictures"
+
+"$build/yulecard" --headless --pictures "$pics" --card 'Zoë Ünal/Grandpa' --printer card.prn \
+  --screenshot card.png 2>log.txt
+grep -q -- "--card: From: ë → e, Ü → U" log.txt
+"$build/yulecard" --headless --pictures "$pics" --keys '12{Space}Zoe Unal{Enter}Grandpa{Enter}' \
+  --printer typed.prn --screenshot typed-end.png 2>/dev/null
+cmp card.prn typed.prn
+# The typed run goes on to the instruction screen; the greeting stops on the card.
+! cmp -s card.png typed-end.png
+
+# A first name that is empty: the card maker prints nothing, as when Enter is typed at once.
+"$build/yulecard" --headless --pictures "$pics" --card '/Bob' --printer none.prn 2>log.txt
+grep -q "No card" log.txt
+test ! -s none.prn
+
+set +e
+"$build/yulecard" --headless --card A/B --keys 1E 2>log.txt
+rc=$?
+set -e
+test "$rc" -eq 2
+grep -q "excludes" log.txt
+echo "card_greeting: ok"
