@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/common/hotkeys.h"
 #include "platform/keyboard.h"
 
 namespace yule {
@@ -176,9 +177,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
                          ->check(CLI::IsMember({"pc", "pcjr", "at"}).description(""));
   speedOpt->excludes(machineOpt);
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_option("--scale", options.scale, "Initial window size: N x 320x240 (1 to 16)")
+  app.add_option("--scale", options.scale,
+                 "Initial window size: N x 320x240 (1 to 16; default: the largest that fits the "
+                 "screen)")
       ->type_name("N")
       ->check(CLI::Range(1, 16).description(""));
+  app.add_option("--scaling", options.scaling,
+                 "How the screen fills the window: sharp (even rows, edges blended), integer "
+                 "(whole multiples, black borders) or smooth (default: sharp)")
+      ->type_name("MODE")
+      ->check(CLI::IsMember({"sharp", "integer", "smooth"}).description(""));
+  app.add_flag("--no-config", options.noConfig,
+               "Neither read nor write the settings file (~/.config/yulecard/yulecard.conf)");
   app.add_flag("--mute", options.mute, "No sound from the speakers");
   app.add_option("--printer", options.printer,
                  "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
@@ -218,6 +228,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
           ""))
       ->type_name("FILE.mp4|FILE.gif");
 
+  app.footer(windowKeysText());
+
   std::ostringstream outStream, errStream;
   try {
     app.parse(argc, argv);
@@ -231,6 +243,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     err = std::string("yulecard: ") + e.what() + "\nRun with --help for the options.\n";
     return ParseOutcome::kExitError;
   }
+  options.machineGiven = *machineOpt || *speedOpt;
   if (*machineOpt) {
     options.machine = machine;
     options.speed = *machineSpeed(machine);

@@ -17,9 +17,12 @@ struct Options {
   std::filesystem::path pictures;
   double speed = 1.0;
   std::string machine = "pc";
+  bool machineGiven = false;  // --machine or --speed
   bool fullscreen = false;
-  int scale = 3;
+  int scale = 0;        // 0: the largest that fits the screen
+  std::string scaling;  // "sharp", "integer", "smooth", or "" when not given
   bool mute = false;
+  bool noConfig = false;  // the settings file is neither read nor written
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
   // path, or "|COMMAND".
   std::string printer;

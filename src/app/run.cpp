@@ -13,6 +13,7 @@
 #include "app/contact_sheet.h"
 #include "app/options.h"
 #include "app/scene_shots.h"
+#include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
 #include "flow/globals.h"
@@ -114,6 +115,59 @@ bool checkOutputs(const Options& options) {
   return ok;
 }
 
+// The program's icon as installed (drawn from the pictures by the build): beside the program in
+// the build folder, beside the installed program, or where it was to be installed.
+std::vector<std::uint32_t> loadIcon(const char* argv0, int& size) {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+  const fs::path icon = "64x64/apps/yulecard.png";
+  const fs::path data = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
+  for (const fs::path& p : {exeDir / "icons" / icon, data.parent_path() / "icons/hicolor" / icon,
+                            fs::path(YULE_DATADIR).parent_path() / "icons/hicolor" / icon}) {
+    if (!fs::exists(p, ec)) continue;
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    if (readArgbPng(p, w, h, pixels, error) && w == h) {
+      size = w;
+      return pixels;
+    }
+  }
+  size = 0;
+  return {};
+}
+
+// The settings file, unless --no-config: its values fill in what the command line leaves open.
+SettingsFile readSettings(Options& options) {
+  SettingsFile file;
+  if (options.noConfig) return file;
+  std::vector<std::string> messages;
+  file = loadSettings(settingsPath(), messages);
+  for (const std::string& m : messages)
+    std::fprintf(stderr, "yulecard: %s\n", m.c_str());
+  applySettings(file.values, options);
+  return file;
+}
+
+// What the user changed in the window, for the settings file.
+Settings windowChanges(const SdlWindowReport& window) {
+  Settings changed;
+  const SdlWindowState& now = window.last;
+  const SdlWindowState& was = window.opened;
+  if (now.width != was.width || now.height != was.height) {
+    changed.width = now.width;
+    changed.height = now.height;
+  }
+  if (now.x != was.x || now.y != was.y) {
+    changed.x = now.x;
+    changed.y = now.y;
+  }
+  if (now.fullscreen != was.fullscreen) changed.fullscreen = now.fullscreen;
+  if (now.volume != was.volume) changed.volume = now.volume;
+  if (now.muted != was.muted) changed.mute = now.muted;
+  return changed;
+}
 // FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has
 // been printed whole: a headless --card run ends on the card, still on the screen.
 class EndAfterCard final : public PrinterTarget {
@@ -141,6 +195,8 @@ struct RunChain {
   std::unique_ptr<VideoRecorder> video;
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
+  SettingsFile settings;
+  SdlWindowReport window;  // the window as opened and as the user left it
   std::unique_ptr<EndAfterCard> endAfterCard;
   std::unique_ptr<SignalWatch> signals;  // in front of all
 };
@@ -198,6 +254,21 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     sdlOptions.fullscreen = options.fullscreen;
     sdlOptions.scale = options.scale;
     sdlOptions.mute = options.mute;
+    sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+    const Settings& remembered = chain.settings.values;
+    if (options.scale == 0 && remembered.width && remembered.height) {
+      sdlOptions.width = *remembered.width;
+      sdlOptions.height = *remembered.height;
+    }
+    if (remembered.x && remembered.y) {
+      sdlOptions.hasPosition = true;
+      sdlOptions.x = *remembered.x;
+      sdlOptions.y = *remembered.y;
+    }
+    sdlOptions.volume = remembered.volume.value_or(100);
+    sdlOptions.startMuted = remembered.mute.value_or(false);
+    sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
+    sdlOptions.report = &chain.window;
     std::string error;
     if (const WindowModule* window = windowModule(error)) {
       chain.host = window->open(sdlOptions, error);
@@ -294,6 +365,11 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   Machine& m = pc();
   m.attach(nullptr);
   m.printer().attach(nullptr);
+  if (chain.window.opened.width > 0 && !options.noConfig) {
+    std::string error;
+    if (!saveSettings(chain.settings, windowChanges(chain.window), error))
+      std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
+  }
   if (chain.video) {
     std::string error;
     if (!chain.video->finish(m.now(), error) && !error.empty()) {
@@ -348,6 +424,7 @@ int runMain(int argc, const char* const* argv) {
   }
   installRunSignals();
   RunChain chain;
+  chain.settings = readSettings(options);
   if (const int failed = buildChain(options, argv[0], chain)) return failed;
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.

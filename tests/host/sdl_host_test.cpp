@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "support/presenter_compare.h"
 
 namespace yule {
 namespace {
@@ -84,6 +85,42 @@ TEST_F(SdlHostTest, PacingSleepsUntilVirtualTimeIsDue) {
   host->pace(kTicksPerSecond / 20);  // 50 ms of virtual time
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(45));
+}
+
+// Ctrl+F1 lays the window keys over the picture, in the window's pixels only, and takes them
+// away again; the PC gets no key.
+TEST_F(SdlHostTest, CtrlF1ShowsTheKeysOverThePicture) {
+  ScreenBuffer screen{};
+  screen.fill(0x55);
+  host->present(screen, Palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF});
+  std::vector<std::uint32_t> before, shown, after;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host->capture(before, w, h));
+  Keyboard kb;
+  auto ctrlF1 = [&] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F1;
+    e.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&e);
+    host->pumpInput(kb);
+  };
+  ctrlF1();
+  ASSERT_TRUE(host->capture(shown, w, h));
+  ctrlF1();
+  ASSERT_TRUE(host->capture(after, w, h));
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(kb.read(), "");
+}
+
+// The window's own pixels (software renderers) and a texture (GPUs) show the same frames. The
+// window test runs the same comparison under X.
+TEST(SdlHostPresenters, ShowTheSamePixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (ScalingMode mode : {ScalingMode::kSharp, ScalingMode::kInteger, ScalingMode::kSmooth})
+    EXPECT_EQ(testing::comparePresenters(mode, 2), "") << scalingModeName(mode);
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(SdlHostNoDisplay, SaysToUseHeadless) {

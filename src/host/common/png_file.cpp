@@ -168,4 +168,30 @@ bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std:
   return true;
 }
 
+bool readArgbPng(const std::filesystem::path& path, int& width, int& height,
+                 std::vector<std::uint32_t>& pixels, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = path.string() + ": " + image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = path.string() + ": " + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  // Byte order to value: B, G, R, A in memory.
+  for (std::uint32_t& p : pixels) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+    p = static_cast<std::uint32_t>(b[3]) << 24 | static_cast<std::uint32_t>(b[2]) << 16 |
+        static_cast<std::uint32_t>(b[1]) << 8 | b[0];
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
+}
+
 }  // namespace yule

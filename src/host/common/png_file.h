@@ -32,6 +32,11 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
 bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error,
                     std::size_t maxPixels = std::size_t{1} << 26);
 
+// Reads any PNG as 0xAARRGGBB pixels, rows top to bottom. Returns false with `error` set on
+// failure.
+bool readArgbPng(const std::filesystem::path& path, int& width, int& height,
+                 std::vector<std::uint32_t>& pixels, std::string& error);
+
 // The screen as a 320 x 200 image whose indices are the colour numbers 0 to 3.
 IndexedImage screenImage(const ScreenBuffer& screen, const Palette& palette);
 

@@ -6,8 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <thread>
 
+#include "host/common/hotkeys.h"
+#include "host/common/key_overlay.h"
+#include "host/common/png_file.h"
+#include "host/common/window_fit.h"
+#include "host/common/xdg_dirs.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pc_letters.h"
@@ -17,11 +24,23 @@ namespace yule {
 
 struct SdlHost::Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Renderer* renderer = nullptr;  // none when frames go to the window's own pixels
+  SDL_Texture* texture = nullptr;    // the window's size, for the renderer
   SDL_AudioDeviceID audioDevice = 0;
   bool fullscreen = false;
-  std::uint32_t pixels[kScreenWidth * kScreenHeight] = {};
+  ScalingMode scaling = ScalingMode::kSharp;
+  WindowScaler scaler;
+  // The screen as last presented, and its pixels (0xAARRGGBB); which of its rows changed since
+  // they were last drawn.
+  ScreenBuffer screen = {};
+  Palette palette = {};
+  std::vector<std::uint32_t> pixels =
+      std::vector<std::uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
+  bool changed[kScreenHeight] = {};
+  std::vector<std::uint32_t> scratch;  // scaled rows for a window whose pixels differ in format
+  bool showKeys = false;               // the window keys laid over the picture (Ctrl+F1)
+  TextOverlay keys;
+  std::vector<SDL_Rect> rects;
 
   ~Sdl() {
     if (audioDevice != 0) SDL_CloseAudioDevice(audioDevice);
@@ -77,6 +96,70 @@ void pressKey(Keyboard& keyboard, SDL_Keycode k, Uint16 mod) {
   }
 }
 
+// The host keys that window keys are made of.
+HostKey hostKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_F1:
+      return HostKey::kF1;
+    case SDLK_F2:
+      return HostKey::kF2;
+    case SDLK_F5:
+      return HostKey::kF5;
+    case SDLK_F6:
+      return HostKey::kF6;
+    case SDLK_F7:
+      return HostKey::kF7;
+    case SDLK_F8:
+      return HostKey::kF8;
+    case SDLK_F9:
+      return HostKey::kF9;
+    case SDLK_F11:
+      return HostKey::kF11;
+    case SDLK_F12:
+      return HostKey::kF12;
+    case SDLK_PAUSE:
+      return HostKey::kPause;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return HostKey::kEnter;
+    default:
+      return HostKey::kOther;
+  }
+}
+
+// True when the renderer draws on the CPU: SDL's own software renderer, or OpenGL through
+// Mesa's software rasterisers (as in virtual machines, remote desktops and Xvfb).
+bool softwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (info.name == nullptr || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (SDL_strstr(name, soft) != nullptr) return true;
+  return false;
+}
+
+// Each display's area that windows may use, the primary display first.
+std::vector<PixelRect> usableAreas() {
+  std::vector<PixelRect> areas;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+// The frame a window manager usually puts around a window, before the window exists to ask.
+constexpr WindowFrame kLikelyFrame{4, 4, 32, 4};
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
@@ -100,28 +183,56 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int scale = options.scale < 1 ? 1 : options.scale;
-  sdl->window = SDL_CreateWindow("Yulecard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 320 * scale, 240 * scale, flags);
+  WindowRequest request;
+  request.scale = options.scale;
+  request.width = options.width;
+  request.height = options.height;
+  request.hasPosition = options.hasPosition;
+  request.x = options.x;
+  request.y = options.y;
+  const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
+  if (!place.note.empty()) std::fprintf(stderr, "yulecard: %s\n", place.note.c_str());
+  sdl->window = SDL_CreateWindow("Yulecard", place.x, place.y, place.width, place.height, flags);
   if (!sdl->window) {
     error = std::string("cannot open a window (") + SDL_GetError() +
             "); use --headless to run without a window";
     return nullptr;
   }
   sdl->fullscreen = options.fullscreen;
+  sdl->scaling = options.scaling;
   SDL_SetWindowMinimumSize(sdl->window, 320, 240);
-  sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-  if (!sdl->renderer) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+  if (options.iconSize > 0 &&
+      options.icon.size() == static_cast<std::size_t>(options.iconSize) * options.iconSize) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(options.icon.data()), options.iconSize, options.iconSize, 32,
+        options.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(sdl->window, icon);
+      SDL_FreeSurface(icon);
+    }
   }
-  // The 320 x 200 picture fills a 4:3 area: its pixels are taller than wide, as on the monitor.
-  SDL_RenderSetLogicalSize(sdl->renderer, 320, 240);
-  sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!sdl->texture) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+  // Frames are scaled on the CPU (WindowScaler) either way. Where a GPU draws, they go through
+  // a texture of the window's size; where the renderer is a software one, they go straight to
+  // the window's own pixels, and only the rows that changed are sent.
+  using Presenter = SdlHostOptions::Presenter;
+  if (options.presenter != Presenter::kSurface) {
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (!sdl->renderer && options.presenter == Presenter::kTexture) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return nullptr;
+    }
+    if (sdl->renderer && options.presenter == Presenter::kAuto && softwareRenderer(sdl->renderer)) {
+      SDL_DestroyRenderer(sdl->renderer);
+      sdl->renderer = nullptr;
+    }
+  }
+  if (!sdl->renderer) {
+    // The window's pixels themselves, not a texture that SDL would draw them with.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(sdl->window) == nullptr) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return nullptr;
+    }
   }
 
   // Muted, no device is opened at all: the wall clock paces the run.
@@ -143,7 +254,21 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   SDL_StartTextInput();
 
   std::unique_ptr<SdlHost> host(new SdlHost(std::move(sdl)));
-  host->redraw();
+  host->windowed_ = host->windowState();
+  if (options.fullscreen) {
+    // Fullscreen from the start: the windowed size is the one the window would have had.
+    host->windowed_.width = place.width;
+    host->windowed_.height = place.height;
+    host->windowed_.x = place.x;
+    host->windowed_.y = place.y;
+  }
+  host->volume_ = std::clamp(options.volume, 0, 100);
+  host->muted_ = options.startMuted;
+  host->muteFromStart_ = options.mute;
+  host->gain_ = host->muted_ ? 0.0f : static_cast<float>(host->volume_ * host->volume_) / 1e4f;
+  host->report_ = options.report;
+  if (host->report_ != nullptr) host->report_->opened = host->report_->last = host->windowState();
+  host->draw(true);
   return host;
 }
 
@@ -151,37 +276,207 @@ SdlHost::SdlHost(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
 
 SdlHost::~SdlHost() = default;
 
+SdlWindowState SdlHost::windowState() const {
+  SdlWindowState state = windowed_;
+  state.fullscreen = sdl_->fullscreen;
+  state.volume = volume_;
+  state.muted = muted_;
+  if (!sdl_->fullscreen) {
+    SDL_GetWindowSize(sdl_->window, &state.width, &state.height);
+    SDL_GetWindowPosition(sdl_->window, &state.x, &state.y);
+  }
+  return state;
+}
+
+bool SdlHost::presentsToSurface() const {
+  return sdl_->renderer == nullptr;
+}
+
 void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  sdl_->screen = screen;
+  sdl_->palette = palette;
   std::uint32_t argb[4];
   for (int i = 0; i < 4; ++i)
     argb[i] = 0xFF000000u | palette[i];
-  for (int y = 0; y < kScreenHeight; ++y)
-    decodeRow(screen, y, argb, &sdl_->pixels[y * kScreenWidth]);
-  SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->pixels, kScreenWidth * 4);
-  redraw();
+  std::uint32_t row[kScreenWidth];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    decodeRow(screen, y, argb, row);
+    std::uint32_t* shown = &sdl_->pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    if (std::memcmp(shown, row, sizeof row) != 0) {
+      std::memcpy(shown, row, sizeof row);
+      sdl_->changed[y] = true;
+    }
+  }
+  draw(false);
 }
 
-void SdlHost::redraw() {
-  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl_->renderer);
+// Scales the rows that show changed screen rows (all of them when `all` is set, or when the
+// window's size changed) and sends them to the window.
+void SdlHost::draw(bool all) {
+  Sdl& s = *sdl_;
+  SDL_Surface* surface = nullptr;
+  int w = 0, h = 0;
+  if (s.renderer) {
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  } else {
+    surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr) return;
+    w = surface->w;
+    h = surface->h;
+  }
+  if (w <= 0 || h <= 0) return;
+  if (w != s.scaler.width() || h != s.scaler.height() || (s.renderer && !s.texture)) {
+    s.scaler.resize(s.scaling, w, h);
+    s.keys.layout(windowKeysText(), w, h);
+    all = true;
+    if (s.renderer) {
+      if (s.texture) SDL_DestroyTexture(s.texture);
+      s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!s.texture) return;
+    }
+  }
+  s.rects.clear();
+  for (int y = 0; y < h;) {
+    auto dirty = [&](int row) {
+      const WindowScaler::Tap& t = s.scaler.rowTap(row);
+      return all || (t.first >= 0 && (s.changed[t.first] || s.changed[t.second]));
+    };
+    if (!dirty(y)) {
+      ++y;
+      continue;
+    }
+    int end = y + 1;
+    while (end < h && dirty(end))
+      ++end;
+    s.rects.push_back(SDL_Rect{0, y, w, end - y});
+    y = end;
+  }
+  std::fill(std::begin(s.changed), std::end(s.changed), false);
+  if (s.rects.empty()) return;
+  const std::uint32_t* src = s.pixels.data();
+  if (s.renderer) {
+    for (const SDL_Rect& r : s.rects) {
+      void* out = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(s.texture, &r, &out, &pitch) != 0) continue;
+      s.scaler.scaleRows(src, static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
+      if (s.showKeys) s.keys.paint(static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
+      SDL_UnlockTexture(s.texture);
+    }
+    redraw();
+    return;
+  }
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      surface->format->format == SDL_PIXELFORMAT_RGB888;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (const SDL_Rect& r : s.rects) {
+    std::uint8_t* out = static_cast<std::uint8_t*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(r.y) * surface->pitch;
+    if (direct) {
+      s.scaler.scaleRows(src, reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y,
+                         r.y + r.h);
+      if (s.showKeys)
+        s.keys.paint(reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y, r.y + r.h);
+    } else {
+      s.scratch.resize(static_cast<std::size_t>(w) * r.h);
+      s.scaler.scaleRows(src, s.scratch.data(), w, r.y, r.y + r.h);
+      if (s.showKeys) s.keys.paint(s.scratch.data(), w, r.y, r.y + r.h);
+      SDL_ConvertPixels(w, r.h, SDL_PIXELFORMAT_ARGB8888, s.scratch.data(), w * 4,
+                        surface->format->format, out, surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
   ++framesDrawn_;
 }
 
+// Shows the whole frame again as it was last drawn (the window was uncovered).
+void SdlHost::redraw() {
+  if (sdl_->renderer) {
+    if (!sdl_->texture) return;
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl_->renderer);
+  } else {
+    SDL_UpdateWindowSurface(sdl_->window);
+  }
+  ++framesDrawn_;
+}
+
+bool SdlHost::capture(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  width = sdl_->scaler.width();
+  height = sdl_->scaler.height();
+  pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  if (sdl_->renderer) {
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+    return SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                width * 4) == 0;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+  if (surface == nullptr || surface->w != width || surface->h != height) return false;
+  return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                           SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
 void SdlHost::toggleFullscreen() {
+  if (!sdl_->fullscreen) windowed_ = windowState();
   sdl_->fullscreen = !sdl_->fullscreen;
   SDL_SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  redraw();
+  if (report_ != nullptr) report_->last = windowState();
+  draw(true);
+}
+
+// A palette PNG of the screen, as --screenshot writes, in the pictures folder.
+void SdlHost::saveScreenshot() {
+  namespace fs = std::filesystem;
+  const fs::path dir = xdgPicturesDir() / "Yulecard";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  fs::path path = dir / (std::string("yulecard_") + stamp + ".png");
+  for (int n = 2; fs::exists(path, ec); ++n)
+    path = dir / (std::string("yulecard_") + stamp + "-" + std::to_string(n) + ".png");
+  std::string error;
+  if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
+    std::fprintf(stderr, "yulecard: screenshot saved to %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "yulecard: screenshot: %s\n", error.c_str());
+  }
+}
+
+void SdlHost::noteWindowEvent(int event) {
+  if (!sdl_->fullscreen &&
+      (event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    windowed_ = windowState();
+  }
+  if (report_ != nullptr) report_->last = windowState();
 }
 
 bool SdlHost::hasSoundDevice() const {
   return sdl_->audioDevice != 0;
 }
 
+// The sound goes to the device at the window's volume. The gain moves from its last value to
+// its new one over the span, so that a change of volume, or muting, does not click. Away from
+// 1x there is no sound at all.
 void SdlHost::samples(const float* samples, std::size_t count) {
-  if (sdl_->audioDevice == 0) return;
-  SDL_QueueAudio(sdl_->audioDevice, samples, static_cast<Uint32>(count * sizeof(float)));
+  if (sdl_->audioDevice == 0 || speed_ != 1.0 || count == 0) return;
+  const double v = muted_ ? 0.0 : volume_ / 100.0;
+  const float target = static_cast<float>(v * v);
+  const float* out = samples;
+  if (target != 1.0f || gain_ != 1.0f) {
+    scaled_.resize(count);
+    const float step = (target - gain_) / static_cast<float>(count);
+    for (std::size_t i = 0; i < count; ++i)
+      scaled_[i] = samples[i] * (gain_ + step * static_cast<float>(i + 1));
+    out = scaled_.data();
+  }
+  gain_ = target;
+  SDL_QueueAudio(sdl_->audioDevice, out, static_cast<Uint32>(count * sizeof(float)));
   samplesQueued_ += static_cast<std::int64_t>(count);
 }
 
@@ -204,41 +499,142 @@ void SdlHost::startAudio(std::chrono::steady_clock::time_point wall) {
 
 void SdlHost::pumpInput(Keyboard& keyboard) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        throw ProgramEnd{0, ""};
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          redraw();
-        }
-        break;
-      case SDL_TEXTINPUT: {
-        const PcText text = toPcText(e.text.text);
-        for (char c : text.chars)
-          keyboard.press(Key::typing(c));
-        if (!text.notice().empty())
-          std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
-        break;
+  while (SDL_PollEvent(&e))
+    handleEvent(e, keyboard);
+  // Paused, the program waits here, so its virtual time stands still; the window goes on
+  // answering.
+  while (paused_) {
+    if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, keyboard);
+  }
+}
+
+void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0, ""};
+    case SDL_WINDOWEVENT:
+      noteWindowEvent(e.window.event);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        draw(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        redraw();
       }
-      case SDL_KEYDOWN: {
-        const SDL_Keycode k = e.key.keysym.sym;
-        const Uint16 mod = e.key.keysym.mod;
-        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
-          if (e.key.repeat == 0) toggleFullscreen();
-          break;
-        }
-        if ((mod & KMOD_CTRL) && (k == SDLK_PAUSE || k == SDLK_SCROLLLOCK || k == SDLK_c)) {
-          keyboard.pressBreak();
-          break;
-        }
-        pressKey(keyboard, k, mod);
-        break;
-      }
-      default:
-        break;
+      break;
+    case SDL_TEXTINPUT: {
+      if (paused_) break;  // the PC hears nothing while it stands still
+      const PcText text = toPcText(e.text.text);
+      for (char c : text.chars)
+        keyboard.press(Key::typing(c));
+      if (!text.notice().empty())
+        std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
+      break;
     }
+    case SDL_KEYDOWN: {
+      const SDL_Keycode k = e.key.keysym.sym;
+      const Uint16 mod = e.key.keysym.mod;
+      const WindowAction action = windowAction(
+          hostKey(k),
+          Modifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
+      if (action != WindowAction::kNone) {
+        if (e.key.repeat == 0) windowKey(action);
+        break;
+      }
+      if (paused_) break;
+      if ((mod & KMOD_CTRL) && (k == SDLK_PAUSE || k == SDLK_SCROLLLOCK || k == SDLK_c)) {
+        keyboard.pressBreak();
+        break;
+      }
+      pressKey(keyboard, k, mod);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Pacing starts afresh from the present moment: after a pause, or at a new speed.
+void SdlHost::restartPacing() {
+  const auto wall = std::chrono::steady_clock::now();
+  deadline_ = wall;
+  rateSince_ = wall;
+  playedSince_ = samplesPlayed();
+}
+
+void SdlHost::setPaused(bool paused) {
+  paused_ = paused;
+  // The device keeps what is queued and plays on from the same sample.
+  if (audioStarted_) SDL_PauseAudioDevice(sdl_->audioDevice, paused ? 1 : 0);
+  if (!paused) restartPacing();
+  SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
+}
+
+void SdlHost::setSpeed(double speed) {
+  if (speed == speed_) return;
+  speed_ = speed;
+  if (sdl_->audioDevice != 0 && speed != 1.0) {
+    // Away from 1x the sound stops; back at 1x it starts again as at the beginning, with the
+    // samples of the present moment, so it is in step with the picture.
+    SDL_PauseAudioDevice(sdl_->audioDevice, 1);
+    SDL_ClearQueuedAudio(sdl_->audioDevice);
+    audioStarted_ = false;
+  }
+  restartPacing();
+  SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
+  std::fprintf(stderr, "yulecard: speed %gx\n", speed_);
+}
+
+void SdlHost::setVolume(int volume, bool muted) {
+  if (sdl_->audioDevice == 0) {
+    std::fprintf(stderr, "yulecard: no sound device is open%s\n",
+                 muteFromStart_ ? " (--mute)" : "");
+    return;
+  }
+  volume_ = volume;
+  muted_ = muted;
+  if (report_ != nullptr) report_->last = windowState();
+  if (muted_) {
+    std::fprintf(stderr, "yulecard: sound off\n");
+  } else {
+    std::fprintf(stderr, "yulecard: volume %d%%\n", volume_);
+  }
+}
+
+void SdlHost::windowKey(WindowAction action) {
+  switch (action) {
+    case WindowAction::kFullscreen:
+      toggleFullscreen();
+      break;
+    case WindowAction::kScreenshot:
+      saveScreenshot();
+      break;
+    case WindowAction::kQuit:
+      throw ProgramEnd{0, ""};
+    case WindowAction::kListKeys:
+      // Over the picture (drawn by the window, outside the PC's screen), and on stderr.
+      sdl_->showKeys = !sdl_->showKeys;
+      if (sdl_->showKeys) std::fputs(windowKeysText().c_str(), stderr);
+      draw(true);
+      break;
+    case WindowAction::kPause:
+      setPaused(!paused_);
+      break;
+    case WindowAction::kMute:
+      setVolume(volume_, !muted_);
+      break;
+    case WindowAction::kVolumeDown:
+      setVolume(lowerVolume(volume_), false);
+      break;
+    case WindowAction::kVolumeUp:
+      setVolume(raiseVolume(volume_), false);
+      break;
+    case WindowAction::kSlower:
+      setSpeed(slowerRunSpeed(speed_));
+      break;
+    case WindowAction::kFaster:
+      setSpeed(fasterRunSpeed(speed_));
+      break;
+    case WindowAction::kNone:
+      break;
   }
 }
 
@@ -258,10 +654,12 @@ void SdlHost::pace(VTime now) {
     deadline_ = wall;
     return;
   }
-  if (sdl_->audioDevice != 0 && !audioStarted_ && samplesQueued_ >= kTargetQueuedSamples) {
+  if (sdl_->audioDevice != 0 && !audioStarted_ && speed_ == 1.0 &&
+      SDL_GetQueuedAudioSize(sdl_->audioDevice) / sizeof(float) >= kTargetQueuedSamples) {
     startAudio(wall);
   }
-  double seconds = toSeconds(now - lastPaced_) * kAudioRate / deviceRateHz_;
+  // Away from 1x the wall clock paces, at that speed.
+  double seconds = toSeconds(now - lastPaced_) * kAudioRate / deviceRateHz_ / speed_;
   lastPaced_ = now;
   if (audioStarted_) {
     const std::int64_t played = samplesPlayed();

@@ -1,0 +1,156 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/options.h"
+#include "support/scratch_dir.h"
+
+namespace yule {
+namespace {
+
+TEST(SettingsTest, ReadsGoodFilesAndNamesTheLineOfEachProblem) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool good;
+    const char* message;  // part of the one message expected, or "" for none
+  } cases[] = {
+      {"every key",
+       "; remembered by yulecard\n[window]\nwidth = 1000\nheight = 750\nx = -20\ny = 40\n"
+       "fullscreen = yes\nscaling = integer\n\n[sound]\nvolume = 70 ; percent\nmute = false\n"
+       "[machine]\nmachine = pcjr\n[printer]\ntarget = |lpr -P desk\npaper = a4\n",
+       true, ""},
+      {"empty", "", true, ""},
+      {"unknown key", "[window]\nwidth = 640\nzoom = 2\n", true,
+       "f.conf:3: unknown setting \"zoom\" in [window], ignored"},
+      {"unknown section", "[network]\nport = 1\n", true, "f.conf:2: unknown setting"},
+      {"bad number", "[window]\nwidth = wide\n", false, "f.conf:2: width: \"wide\" is not"},
+      {"too small", "[window]\nheight = 10\n", false, "f.conf:2: height:"},
+      {"bad choice", "[window]\nscaling = blurry\n", false, "is not one of sharp, integer, smooth"},
+      {"bad flag", "[sound]\nmute = maybe\n", false, "f.conf:2: mute: \"maybe\" is not true"},
+      {"no section", "width = 640\n", false, "f.conf:1: \"width\" comes before any [section]"},
+      {"no equals", "[window]\n\nwidth 640\n", false, "f.conf:3: expected key = value"},
+      {"open section", "[window\n", false, "f.conf:1: a section name must end with ]"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.volume = 5;  // a malformed file leaves what was there
+    std::vector<std::string> messages;
+    EXPECT_EQ(parseSettings(c.text, "f.conf", s, messages), c.good) << c.name;
+    if (*c.message == '\0') {
+      EXPECT_TRUE(messages.empty()) << c.name << ": " << messages.front();
+    } else {
+      ASSERT_EQ(messages.size(), 1u) << c.name;
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << c.name << ": " << messages[0];
+    }
+    if (!c.good) {
+      EXPECT_EQ(s.volume, 5) << c.name;
+    }
+  }
+  Settings s;
+  std::vector<std::string> messages;
+  ASSERT_TRUE(parseSettings(cases[0].text, "f.conf", s, messages));
+  EXPECT_EQ(s.width, 1000);
+  EXPECT_EQ(s.height, 750);
+  EXPECT_EQ(s.x, -20);
+  EXPECT_EQ(s.y, 40);
+  EXPECT_EQ(s.fullscreen, true);
+  EXPECT_EQ(s.scaling, "integer");
+  EXPECT_EQ(s.volume, 70);
+  EXPECT_EQ(s.mute, false);
+  EXPECT_EQ(s.machine, "pcjr");
+  EXPECT_EQ(s.printer, "|lpr -P desk");
+  EXPECT_EQ(s.paper, "a4");
+}
+
+TEST(SettingsTest, OptionsOverrideTheFile) {
+  Settings file;
+  file.machine = "pcjr";
+  file.printer = "cards.prn";
+  file.paper = "a4";
+  file.scaling = "smooth";
+  file.fullscreen = true;
+  struct Case {
+    std::vector<const char*> args;
+    double speed;
+    std::string printer, paper, scaling;
+  } cases[] = {
+      {{"yulecard"}, 0.75, "cards.prn", "a4", "smooth"},
+      {{"yulecard", "--machine", "at", "--printer", "x.pdf"}, 3.0, "x.pdf", "a4", "smooth"},
+      {{"yulecard", "--speed", "2", "--paper", "letter", "--scaling", "integer"},
+       2.0,
+       "cards.prn",
+       "letter",
+       "integer"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string out, err;
+    ASSERT_EQ(parseOptions(static_cast<int>(c.args.size()), c.args.data(), options, out, err),
+              ParseOutcome::kRun)
+        << err;
+    applySettings(file, options);
+    EXPECT_EQ(options.speed, c.speed) << c.args.size();
+    EXPECT_EQ(options.printer, c.printer) << c.args.size();
+    EXPECT_EQ(options.paper, c.paper) << c.args.size();
+    EXPECT_EQ(options.scaling, c.scaling) << c.args.size();
+    EXPECT_TRUE(options.fullscreen);
+  }
+}
+
+TEST(SettingsTest, WritingBackKeepsTheRestOfTheFile) {
+  const std::string text =
+      "# mine\n[window]\nwidth = 640 ; old\nheight = 480\n\n[printer]\ntarget = cups\n";
+  Settings changed;
+  changed.width = 1024;
+  changed.height = 768;
+  changed.fullscreen = false;
+  changed.volume = 40;
+  const std::string updated = updateSettingsText(text, changed);
+  EXPECT_EQ(updated,
+            "# mine\n[window]\nwidth = 1024\nheight = 768\nfullscreen = false\n\n[printer]\n"
+            "target = cups\n\n[sound]\nvolume = 40\n");
+  Settings read;
+  std::vector<std::string> messages;
+  ASSERT_TRUE(parseSettings(updated, "f", read, messages));
+  EXPECT_EQ(read.width, 1024);
+  EXPECT_EQ(read.fullscreen, false);
+  EXPECT_EQ(read.volume, 40);
+  EXPECT_EQ(read.printer, "cups");
+}
+
+TEST(SettingsTest, AMalformedFileIsNeverOverwritten) {
+  const auto dir = testing::freshTestDir("settings");
+  const auto path = dir / "yulecard" / "yulecard.conf";
+  Settings changed;
+  changed.width = 800;
+  changed.height = 600;
+  {
+    // None yet: the folder and file are made.
+    std::vector<std::string> messages;
+    const SettingsFile none = loadSettings(path, messages);
+    EXPECT_TRUE(messages.empty());
+    std::string error;
+    ASSERT_TRUE(saveSettings(none, changed, error)) << error;
+    std::vector<std::string> again;
+    EXPECT_EQ(loadSettings(path, again).values.width, 800);
+  }
+  {
+    std::ofstream(path) << "[window]\nwidth = huge\n";
+    std::vector<std::string> messages;
+    const SettingsFile bad = loadSettings(path, messages);
+    EXPECT_TRUE(bad.malformed);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find(path.string() + ":2: width"), std::string::npos) << messages[0];
+    std::string error;
+    EXPECT_TRUE(saveSettings(bad, changed, error));
+    std::ifstream in(path);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "[window]\nwidth = huge\n");
+  }
+}
+
+}  // namespace
+}  // namespace yule

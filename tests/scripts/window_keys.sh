@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The window keys under a virtual X display, sent as real X events: pause stops virtual time,
+# Ctrl+F12 runs faster, Ctrl+F5 saves a screenshot, Ctrl+F9 quits with exit code 0, Ctrl and a letter still reach the PC as its control
+# character, a window asked for at 16x lies wholly on a 1024x768 screen, the settings file keeps
+# what the user changed in the window, and both ways of drawing frames show the same pixels.
+set -euo pipefail
+build=$1
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME"
+fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
+
+# Paused, virtual time stands still while real time passes: the sound file, which holds the
+# sound of every span of virtual time, is shorter than the run by about the pause. Then twice
+# the speed: virtual time runs ahead of real time.
+wav_seconds() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"; }
+start=$(date +%s.%N)
+"$build/yulecard" --pictures "$work" --audio-out "$work/paused.wav" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard sleep:500 ctrl+F2 sleep:300 title sleep:3000 alt+Pause sleep:300 \
+  title sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
+wait $prog || fail "the paused run failed"
+wall=$(echo "$(date +%s.%N) - $start" | bc)
+virtual=$(wav_seconds "$work/paused.wav")
+echo "paused run: $wall s of real time, $virtual s of virtual time"
+[ "$(head -n1 "$work/titles")" = "Yulecard - paused" ] || fail "title: $(cat "$work/titles")"
+[ "$(tail -n1 "$work/titles")" = "Yulecard" ] || fail "title: $(cat "$work/titles")"
+awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
+  fail "virtual time did not stop while paused"
+start=$(date +%s.%N)
+"$build/yulecard" --pictures "$work" --audio-out "$work/fast.wav" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard ctrl+F12 sleep:300 title sleep:2000 ctrl+F9 >"$work/titles" ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+wait $prog || fail "the fast run failed"
+[ "$(cat "$work/titles")" = "Yulecard - 2x" ] || fail "title: $(cat "$work/titles")"
+grep -q "speed 2x" "$work/stderr" || fail "the speed was not told"
+wall=$(echo "$(date +%s.%N) - $start" | bc)
+virtual=$(wav_seconds "$work/fast.wav")
+echo "run at 2x: $wall s of real time, $virtual s of virtual time"
+awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > w + 1) }' || fail "2x did not run faster"
+
+# The program at its menu (no pictures: a black screen), asked for a window far too big.
+"$build/yulecard" --pictures "$work" --scale 16 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard geometry ctrl+F5 sleep:300 F11 ctrl+F6 sleep:300 ctrl+F9 >"$work/out" ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+set +e
+wait $prog
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "Ctrl+F9 gave exit code $rc"
+read -r x y w h sw sh <"$work/out"
+echo "16x window: $w x $h at $x,$y on $sw x $sh"
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$sw" ] && [ $((y + h)) -le "$sh" ] ||
+  fail "the window is not wholly on the screen"
+grep -q "does not fit the screen" "$work/stderr" || fail "no line about the reduced scale"
+shot=$(ls "$HOME"/Pictures/Yulecard/yulecard_*.png 2>/dev/null | head -n1)
+[ -n "$shot" ] || fail "no screenshot in ~/Pictures/Yulecard"
+grep -q "screenshot saved to $shot" "$work/stderr" || fail "stderr does not say where it went"
+conf=$XDG_CONFIG_HOME/yulecard/yulecard.conf
+grep -qx "fullscreen = true" "$conf" || fail "fullscreen was not remembered"
+grep -qx "volume = 90" "$conf" || fail "the volume was not remembered"
+! grep -q "mute\|width" "$conf" || fail "what the user did not change was written"
+
+# A malformed settings file: the program says so, starts, and leaves the file alone.
+printf '[window]\nwidth = huge\n' >"$conf"
+"$build/yulecard" --pictures "$work" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard F11 sleep:300 ctrl+F9 >/dev/null || { kill $prog; fail "x_window"; }
+wait $prog
+grep -q "yulecard.conf:2: width" "$work/stderr" || fail "the malformed line was not named"
+[ "$(cat "$conf")" = "$(printf '[window]\nwidth = huge')" ] || fail "a malformed file was written"
+
+# Ctrl and a letter reach the PC as a control character; the window keys do not reach it.
+"$build/window_probe" keys >"$work/keys" 2>"$work/stderr" &
+probe=$!
+"$build/x_window" Yulecard ctrl+a ctrl+z ctrl+F5 a F1 sleep:200 ctrl+F9 ||
+  { kill $probe; fail "x_window"; }
+wait $probe
+[ "$(tr '\n' ' ' <"$work/keys")" = "01 1a 61 003b " ] || fail "keys: $(cat "$work/keys")"
+
+# The window's own pixels and a texture show the same frames under X.
+"$build/window_probe" presenters || fail "the two ways of drawing differ"
