@@ -6,9 +6,6 @@ build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1024x768
 export SDL_AUDIODRIVER=dummy
-# Under the leak checker: SDL loads the display libraries at run time and unloads them at the
-# end, so what they keep for the process cannot even be named. The headless runs check leaks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 # No pictures: the screen stays black while the program waits in its menu.
 "$build/yulecard" --pictures "$work" 2>"$work/stderr" &
 prog=$!
