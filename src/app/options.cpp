@@ -228,6 +228,13 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
           ""))
       ->type_name("FILE.mp4|FILE.gif");
 
+  // The options that exclude others say so when they are misused; in the help they show only
+  // their placeholder, not a list of the options they exclude.
+  for (CLI::Option* opt : app.get_options()) {
+    if (opt->get_excludes().empty()) continue;
+    const std::string placeholder = opt->get_type_size() != 0 ? opt->get_type_name() : "";
+    opt->option_text(placeholder.empty() ? " " : placeholder);
+  }
   app.footer(windowKeysText());
 
   std::ostringstream outStream, errStream;
