@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,13 @@ TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
       {-1e-9f, -1},
       {-1e-10f, 0},
       {32766.5f / 32768, 32766},
+      // Ties of the 32-bit rounding go to the even one, which may carry into the top 16 bits.
+      {65535.5f / 2147483648.0f, 1},
+      {65534.5f / 2147483648.0f, 0},
+      {-0.5f / 2147483648.0f, 0},
+      {-1.5f / 2147483648.0f, -1},
+      {-65536.5f / 2147483648.0f, -1},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   std::vector<float> samples;
   for (const Case& c : cases)

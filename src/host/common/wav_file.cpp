@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,19 +47,15 @@ void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
 }
 
 // A sample in -1..1 as a 16-bit one, the way the files written so far have it: rounded to a
-// 32-bit one (clipped), of which the top 16 bits are kept.
+// 32-bit one (clipped, to nearest with ties to even), of which the top 16 bits are kept. The
+// sample times 2^31 is exact in a double, and adding and taking away 1.5 * 2^52 rounds it to a
+// whole number as the hardware's default rounding does, with no call per sample.
 std::int16_t toPcm16(float sample) {
-  const float scaled = 2147483648.0f * sample;
-  std::int32_t wide;
-  if (scaled >= 2147483648.0f) {
-    wide = INT32_MAX;
-  } else if (scaled <= -2147483648.0f) {
-    wide = INT32_MIN;
-  } else if (std::isnan(scaled)) {
-    wide = 0;
-  } else {
-    wide = static_cast<std::int32_t>(std::lrint(scaled));
-  }
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+  double scaled = 2147483648.0 * static_cast<double>(sample);
+  scaled = scaled == scaled ? scaled : 0.0;  // NaN is silence
+  scaled = std::min(std::max(scaled, -2147483648.0), 2147483647.0);
+  const auto wide = static_cast<std::int32_t>((scaled + kRound) - kRound);
   return static_cast<std::int16_t>(wide >> 16);
 }
 
