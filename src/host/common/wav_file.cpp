@@ -1,10 +1,12 @@
 #include "host/common/wav_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace yule {
 
@@ -53,8 +55,9 @@ void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
 std::int16_t toPcm16(float sample) {
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
   double scaled = 2147483648.0 * static_cast<double>(sample);
+  scaled = scaled < -2147483648.0 ? -2147483648.0 : scaled;
+  scaled = scaled > 2147483647.0 ? 2147483647.0 : scaled;
   scaled = scaled == scaled ? scaled : 0.0;  // NaN is silence
-  scaled = std::min(std::max(scaled, -2147483648.0), 2147483647.0);
   const auto wide = static_cast<std::int32_t>((scaled + kRound) - kRound);
   return static_cast<std::int16_t>(wide >> 16);
 }
@@ -86,12 +89,18 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
 
 void WavWriter::write(const float* samples, std::size_t count) {
   if (file_ == nullptr || count == 0) return;
-  std::uint8_t bytes[4096];
+  std::int16_t pcm[2048];
   while (count > 0) {
-    const std::size_t n = std::min(count, sizeof bytes / 2);
+    const std::size_t n = std::min(count, std::size(pcm));
     for (std::size_t i = 0; i < n; ++i)
-      put16(bytes + 2 * i, static_cast<std::uint16_t>(toPcm16(samples[i])));
-    if (std::fwrite(bytes, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
+      pcm[i] = toPcm16(samples[i]);
+    if constexpr (std::endian::native != std::endian::little) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<std::uint16_t>(pcm[i]);
+        pcm[i] = static_cast<std::int16_t>(v >> 8 | v << 8);
+      }
+    }
+    if (std::fwrite(pcm, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
     samples += n;
     count -= n;
   }
