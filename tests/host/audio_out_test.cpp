@@ -147,7 +147,9 @@ TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
   WavWriter wav;
   std::string error;
   ASSERT_TRUE(wav.open(path, 48000, error)) << error;
-  wav.write(samples.data(), samples.size());
+  // One at a time, so that a sample inside -1..1 takes the path of a span that needs no clipping.
+  for (const float& sample : samples)
+    wav.write(&sample, 1);
   ASSERT_TRUE(wav.close(error)) << error;
 
   std::ifstream in(path, std::ios::binary);

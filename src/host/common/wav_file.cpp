@@ -52,14 +52,33 @@ void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
 // 32-bit one (clipped, to nearest with ties to even), of which the top 16 bits are kept. The
 // sample times 2^31 is exact in a double, and adding and taking away 1.5 * 2^52 rounds it to a
 // whole number as the hardware's default rounding does, with no call per sample.
+constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+
 std::int16_t toPcm16(float sample) {
-  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
   double scaled = 2147483648.0 * static_cast<double>(sample);
   scaled = scaled < -2147483648.0 ? -2147483648.0 : scaled;
   scaled = scaled > 2147483647.0 ? 2147483647.0 : scaled;
   scaled = scaled == scaled ? scaled : 0.0;  // NaN is silence
   const auto wide = static_cast<std::int32_t>((scaled + kRound) - kRound);
   return static_cast<std::int16_t>(wide >> 16);
+}
+
+// Whether every sample lies inside -1..1 (and none is NaN), so that none needs clipping.
+bool unclipped(const float* samples, std::size_t count) {
+  std::uint32_t top = 0;  // the largest magnitude's bits
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(samples[i]) & 0x7FFFFFFFu;
+    top = magnitude > top ? magnitude : top;
+  }
+  return top < std::bit_cast<std::uint32_t>(1.0f);
+}
+
+// toPcm16 for samples that need no clipping, in a loop with no branch.
+void toPcm16Unclipped(const float* samples, std::size_t count, std::int16_t* pcm) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const double scaled = 2147483648.0 * static_cast<double>(samples[i]);
+    pcm[i] = static_cast<std::int16_t>(static_cast<std::int32_t>((scaled + kRound) - kRound) >> 16);
+  }
 }
 
 }  // namespace
@@ -92,8 +111,12 @@ void WavWriter::write(const float* samples, std::size_t count) {
   std::int16_t pcm[2048];
   while (count > 0) {
     const std::size_t n = std::min(count, std::size(pcm));
-    for (std::size_t i = 0; i < n; ++i)
-      pcm[i] = toPcm16(samples[i]);
+    if (unclipped(samples, n)) {
+      toPcm16Unclipped(samples, n, pcm);
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        pcm[i] = toPcm16(samples[i]);
+    }
     if constexpr (std::endian::native != std::endian::little) {
       for (std::size_t i = 0; i < n; ++i) {
         const auto v = static_cast<std::uint16_t>(pcm[i]);
