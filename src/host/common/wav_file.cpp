@@ -96,6 +96,8 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
     error = "cannot write " + path.string() + ": " + std::strerror(errno);
     return false;
   }
+  buffer_.resize(std::size_t{1} << 20);
+  std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
   // The sizes are filled in when the file is closed.
   std::uint8_t header[kHeaderBytes];
   makeHeader(header, sampleRate, 0);
