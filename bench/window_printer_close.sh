@@ -4,13 +4,9 @@
 # Also checks that the command is ended with the program.
 set -euo pipefail
 build=${1:-build}
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/../tests/support/xvfb.sh"
+start_xvfb 1024x768
+export SDL_AUDIODRIVER=dummy
 for run in 1 2 3; do
   rm -f "$work/started" "$work/group"
   # No pictures: the opening runs on a black screen, then the card is made.

@@ -7,10 +7,7 @@
 # real time. `bench/window_show.sh build mute` plays without sound, paced by the wall clock.
 set -euo pipefail
 build=${1:-build}
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} YULE_WINDOW_SHOW=${2:-1} \
+source "$(dirname "$0")/../tests/support/xvfb.sh"
+start_xvfb 1280x1024
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} YULE_WINDOW_SHOW=${2:-1} \
   "$build/yulecard_bench" --benchmark_filter=WindowShowDrift

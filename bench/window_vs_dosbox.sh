@@ -6,16 +6,14 @@ set -euo pipefail
 build=${1:-build}
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb dosbox nasm; do
+for tool in dosbox nasm; do
   command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+source "$here/../tests/support/xvfb.sh"
+start_xvfb 1280x1024
 pids=()
 trap 'kill "${pids[@]}" $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy HOME=$work
+export SDL_AUDIODRIVER=dummy HOME=$work
 
 nasm -f bin -o "$work/SNOW.COM" "$here/cga_snow.asm"
 cat >"$work/dosbox.conf" <<CONF

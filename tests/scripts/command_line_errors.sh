@@ -5,11 +5,7 @@
 # program says where it looked and how to name one, and exits 1. A key script read from a
 # file or standard input runs as the same script given with --keys. A FIFO is no picture file.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail() { echo "$*" >&2; exit 1; }
+source "$(dirname "$0")/../support/script_prelude.sh"
 touch plain
 
 while IFS='|' read -r code option args; do

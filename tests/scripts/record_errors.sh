@@ -3,11 +3,7 @@
 # written and no ffmpeg on the PATH (told before the run starts), and an ffmpeg that stops reading (the run ends with exit code 1
 # and ffmpeg's own message, and no file, whole or partial, is left).
 set -euo pipefail
-build=$(cd "$1" && pwd)
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail() { echo "$*" >&2; exit 1; }
+source "$(dirname "$0")/../support/script_prelude.sh"
 
 rc=0
 "$build/yulecard" --headless --keys E --record show.avi 2>err || rc=$?

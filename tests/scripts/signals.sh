@@ -3,11 +3,7 @@
 # no part file is left, the WAV holds the sound made so far with sizes that say so, and the exit
 # code is 128 + the signal's number.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail() { echo "$*" >&2; exit 1; }
+source "$(dirname "$0")/../support/script_prelude.sh"
 command -v ffmpeg >/dev/null || { echo "no ffmpeg: skipped" >&2; exit 0; }
 
 for row in "INT 130" "TERM 143"; do

@@ -3,18 +3,9 @@
 # ends the program at once with exit code 0. Prints how long the close took.
 set -euo pipefail
 build=$1
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
-work=$(mktemp -d)
-# Xvfb picks a free display itself and writes its number, so parallel runs never share one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(head -n1 "$work/display")
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-# Under the leak checker: SDL loads the display libraries at run time and unloads them at the
-# end, so what they keep for the process cannot even be named. The headless runs check leaks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1024x768
+export SDL_AUDIODRIVER=dummy
 # No pictures: the screen stays black while the program waits in its menu.
 "$build/yulecard" --pictures "$work" 2>"$work/stderr" &
 prog=$!

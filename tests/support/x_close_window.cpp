@@ -8,34 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
-namespace {
-
-Window findWindow(Display* d, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i)
-    found = findWindow(d, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
-int ignoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
-
-}  // namespace
+#include "x_find.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -43,16 +19,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double timeout = argc > 2 ? std::atof(argv[2]) : 10.0;
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    std::fprintf(stderr, "x_close_window: cannot open display\n");
-    return 2;
-  }
-  XSetErrorHandler(ignoreErrors);
+  Display* d = xtest::openDisplay("x_close_window");
+  if (!d) return 2;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
   Window w = 0;
-  while (!(w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
+  while (!(w = xtest::findWindow(d, DefaultRootWindow(d), argv[1], xtest::Match::Exact))) {
     if (Clock::now() > deadline) {
       std::fprintf(stderr, "x_close_window: no window \"%s\" appeared\n", argv[1]);
       XCloseDisplay(d);
@@ -71,7 +43,7 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   Clock::time_point sent{};
   bool asked = false;
-  while ((w = findWindow(d, DefaultRootWindow(d), argv[1]))) {
+  while ((w = xtest::findWindow(d, DefaultRootWindow(d), argv[1], xtest::Match::Exact))) {
     const auto now = Clock::now();
     if (now > start + std::chrono::seconds(10)) {
       std::fprintf(stderr, "x_close_window: the window did not close within 10 s\n");

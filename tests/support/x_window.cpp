@@ -13,32 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
+#include "x_find.h"
+
 namespace {
-
-Window findWindow(Display* d, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
-    const bool match = std::strncmp(name, title, std::strlen(title)) == 0;
-    XFree(name);
-    if (match) return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i)
-    found = findWindow(d, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
-int ignoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
 
 void sendKey(Display* d, Window w, KeySym sym, unsigned state, bool press) {
   XEvent e{};
@@ -101,12 +81,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: x_window TITLE COMMAND...\n");
     return 2;
   }
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    std::fprintf(stderr, "x_window: cannot open display\n");
-    return 2;
-  }
-  XSetErrorHandler(ignoreErrors);
+  Display* d = xtest::openDisplay("x_window");
+  if (!d) return 2;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   // The window found first may be replaced by another of the same title while the program sets
@@ -114,7 +90,7 @@ int main(int argc, char** argv) {
   Window seen = 0;
   auto since = Clock::now();
   for (;;) {
-    const Window w = findWindow(d, DefaultRootWindow(d), argv[1]);
+    const Window w = xtest::findWindow(d, DefaultRootWindow(d), argv[1], xtest::Match::Prefix);
     const auto now = Clock::now();
     if (w != seen) {
       seen = w;
@@ -134,7 +110,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(command.c_str() + 6)));
       continue;
     }
-    const Window w = findWindow(d, DefaultRootWindow(d), argv[1]);
+    const Window w = xtest::findWindow(d, DefaultRootWindow(d), argv[1], xtest::Match::Prefix);
     if (!w) {
       std::fprintf(stderr, "x_window: the window went away before \"%s\"\n", command.c_str());
       return 1;

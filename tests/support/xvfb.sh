@@ -1,0 +1,18 @@
+# Sourced by the scripts that drive a window. start_xvfb WIDTHxHEIGHT makes a scratch folder,
+# $work, starts a private virtual X display of that size in it, exports DISPLAY and turns the
+# leak checker off for what runs on it. At exit the display is ended and the folder removed; a
+# script with more to end sets its own trap after this.
+start_xvfb() {
+  command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+  work=$(mktemp -d)
+  # Xvfb picks a free display itself and writes its number, so parallel runs never share one.
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
+  # Under the leak checker: SDL loads the display libraries at run time and unloads them at the
+  # end, so what they keep for the process cannot even be named. The headless runs check leaks.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+}
