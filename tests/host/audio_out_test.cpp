@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,13 @@ TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
       {-1e-9f, -1},
       {-1e-10f, 0},
       {32766.5f / 32768, 32766},
+      // Ties of the 32-bit rounding go to the even one, which may carry into the top 16 bits.
+      {65535.5f / 2147483648.0f, 1},
+      {65534.5f / 2147483648.0f, 0},
+      {-0.5f / 2147483648.0f, 0},
+      {-1.5f / 2147483648.0f, -1},
+      {-65536.5f / 2147483648.0f, -1},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   std::vector<float> samples;
   for (const Case& c : cases)
@@ -139,7 +147,9 @@ TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
   WavWriter wav;
   std::string error;
   ASSERT_TRUE(wav.open(path, 48000, error)) << error;
-  wav.write(samples.data(), samples.size());
+  // One at a time, so that a sample inside -1..1 takes the path of a span that needs no clipping.
+  for (const float& sample : samples)
+    wav.write(&sample, 1);
   ASSERT_TRUE(wav.close(error)) << error;
 
   std::ifstream in(path, std::ios::binary);

@@ -91,7 +91,11 @@ MatroskaStream::MatroskaStream(const MatroskaVideo& tracks) {
     uintElement(video, kDisplayWidth, static_cast<std::uint64_t>(tracks.displayWidth));
     uintElement(video, kDisplayHeight, static_cast<std::uint64_t>(tracks.displayHeight));
   }
-  element(video, kColourSpace, Bytes{'P', 'A', 'L', 8});  // 8-bit indices and their palette
+  if (tracks.yuv420) {
+    element(video, kColourSpace, Bytes{'I', '4', '2', '0'});
+  } else {
+    element(video, kColourSpace, Bytes{'P', 'A', 'L', 8});  // 8-bit indices and their palette
+  }
   Bytes entry;
   uintElement(entry, kTrackNumber, 1);
   uintElement(entry, kTrackUid, 1);

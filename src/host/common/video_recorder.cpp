@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -85,12 +87,13 @@ std::vector<std::string> with(std::vector<std::string> args, std::vector<std::st
 std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& output) {
   std::vector<std::string> args = with(kInput, {"-f", "matroska", "-i", "pipe:3", "-map", "0:v"});
   if (format == VideoFormat::kMp4) {
-    // Twice the size, each pixel a 2 x 2 block (which the colour subsampling keeps whole),
-    // shown at 4:3. The frames keep their own times; without B-frames the last one, however
-    // long after the one before, still ends the stream.
-    args = with(args, {"-vf", "scale=640:400:flags=neighbor,setsar=5/6", "-c:v", "libx264",
-                       "-preset", "veryfast", "-tune", "animation", "-crf", "18", "-bf", "0",
-                       "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-f", "mp4"});
+    // The frames come at twice the size already, as the encoder takes them (each pixel a 2 x 2
+    // block, which the colour subsampling keeps whole), shown at 4:3. The frames keep their own
+    // times; without B-frames the last one, however long after the one before, still ends the
+    // stream.
+    args = with(args, {"-vf", "setsar=5/6", "-c:v", "libx264", "-preset", "veryfast", "-tune",
+                       "animation", "-crf", "18", "-bf", "0", "-pix_fmt", "yuv420p", "-fps_mode",
+                       "passthrough", "-f", "mp4"});
   } else {
     // The frames come at twice the size already, in their four colours: nothing to scale,
     // quantise or dither.
@@ -168,15 +171,14 @@ VideoRecorder::VideoRecorder(Host& inner, VideoFormat format, fs::path path)
       path_(std::move(path)),
       stream_([format] {
         MatroskaVideo v;
-        const int scale = format == VideoFormat::kGif ? 2 : 1;
-        v.width = kScreenWidth * scale;
-        v.height = kScreenHeight * scale;
+        v.width = kScreenWidth * 2;
+        v.height = kScreenHeight * 2;
         v.displayWidth = 640;
         v.displayHeight = 480;
+        v.yuv420 = format == VideoFormat::kMp4;
         return v;
       }()),
       gridHz_(format == VideoFormat::kGif ? 50 : kDisplayHz),
-      scale_(format == VideoFormat::kGif ? 2 : 1),
       terminal_(::isatty(2) == 1) {}
 
 VideoRecorder::~VideoRecorder() {
@@ -242,33 +244,75 @@ void VideoRecorder::sendPointsBefore(std::int64_t frame, bool last) {
 }
 
 void VideoRecorder::sendFrame(std::int64_t point, const Picture& picture) {
-  const int width = kScreenWidth * scale_;
-  const std::size_t indices = static_cast<std::size_t>(width) * kScreenHeight * scale_;
-  block_.resize(indices + 16);
-  std::uint8_t* out = block_.data();
-  std::uint8_t numbers[kScreenWidth];
-  for (int y = 0; y < kScreenHeight; ++y) {
-    std::uint8_t* row = out;
-    decodeRow(picture.screen, y, numbers);
-    for (std::uint8_t colour : numbers) {
-      for (int s = 0; s < scale_; ++s)
-        *out++ = colour;
-    }
-    for (int s = 1; s < scale_; ++s) {
-      std::memcpy(out, row, static_cast<std::size_t>(width));
-      out += width;
-    }
-  }
-  for (std::uint32_t rgb : picture.palette) {
-    const std::uint32_t argb = 0xFF000000u | rgb;
-    for (int i = 0; i < 4; ++i)
-      *out++ = static_cast<std::uint8_t>(argb >> (8 * i));
+  if (format_ == VideoFormat::kMp4) {
+    yuvFrame(picture);
+  } else {
+    paletteFrame(picture);
   }
   stream_.addFrame((point * 1000 + gridHz_ / 2) / gridHz_, block_);
   sent_ = picture;
   previousPoint_ = lastPoint_;
   lastPoint_ = point;
   ++framesSent_;
+}
+
+// Twice the size, each pixel a 2 x 2 block of indices, then the palette.
+void VideoRecorder::paletteFrame(const Picture& picture) {
+  constexpr int kWidth = 2 * kScreenWidth;
+  block_.resize(static_cast<std::size_t>(kWidth) * 2 * kScreenHeight + 16);
+  std::uint8_t* out = block_.data();
+  std::uint8_t numbers[kScreenWidth];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    decodeRow(picture.screen, y, numbers);
+    for (int x = 0; x < kScreenWidth; ++x)
+      out[2 * x] = out[2 * x + 1] = numbers[x];
+    std::memcpy(out + kWidth, out, kWidth);
+    out += 2 * kWidth;
+  }
+  for (std::uint32_t rgb : picture.palette) {
+    const std::uint32_t argb = 0xFF000000u | rgb;
+    for (int i = 0; i < 4; ++i)
+      *out++ = static_cast<std::uint8_t>(argb >> (8 * i));
+  }
+}
+
+// Twice the size in planar Y, U and V as the encoder takes them: each pixel is a 2 x 2 block
+// of luma and one sample of each chroma plane, so the chroma planes are the screen's own size.
+// The colours are BT.601's, in the studio range, as ffmpeg converts them.
+void VideoRecorder::yuvFrame(const Picture& picture) {
+  std::uint8_t luma[4], blue[4], red[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int r = static_cast<int>(picture.palette[i] >> 16 & 0xFF);
+    const int g = static_cast<int>(picture.palette[i] >> 8 & 0xFF);
+    const int b = static_cast<int>(picture.palette[i] & 0xFF);
+    const auto part = [](double v) {
+      return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+    };
+    luma[i] = part(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
+    blue[i] = part(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
+    red[i] = part(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
+  }
+  constexpr int kWidth = 2 * kScreenWidth;
+  constexpr std::size_t kLuma = std::size_t{kWidth} * 2 * kScreenHeight;
+  constexpr std::size_t kChroma = std::size_t{kScreenWidth} * kScreenHeight;
+  block_.resize(kLuma + 2 * kChroma);
+  std::uint8_t* y = block_.data();
+  std::uint8_t* u = y + kLuma;
+  std::uint8_t* v = u + kChroma;
+  std::uint8_t numbers[kScreenWidth];
+  for (int row = 0; row < kScreenHeight; ++row) {
+    decodeRow(picture.screen, row, numbers);
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t n = numbers[x] & 3;
+      y[2 * x] = y[2 * x + 1] = luma[n];
+      u[x] = blue[n];
+      v[x] = red[n];
+    }
+    std::memcpy(y + kWidth, y, kWidth);
+    y += 2 * kWidth;
+    u += kScreenWidth;
+    v += kScreenWidth;
+  }
 }
 
 void VideoRecorder::send() {

@@ -88,6 +88,9 @@ class VideoRecorder final : public Host, public SampleSink {
   // Sends every grid point shown by a 60 Hz frame before `frame`.
   void sendPointsBefore(std::int64_t frame, bool last);
   void sendFrame(std::int64_t point, const Picture& picture);
+  // The frame's bytes into block_, for the GIF and for the MP4.
+  void paletteFrame(const Picture& picture);
+  void yuvFrame(const Picture& picture);
   void send();
   void fail(FfmpegProcess& which);
   void removeTemps();
@@ -102,7 +105,6 @@ class VideoRecorder final : public Host, public SampleSink {
   FfmpegProcess sound_;  // MP4 only
   MatroskaStream stream_;
   int gridHz_;
-  int scale_;
 
   Picture current_;  // the screen as the last sync left it
   Picture incoming_;

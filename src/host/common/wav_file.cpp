@@ -1,11 +1,12 @@
 #include "host/common/wav_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace yule {
 
@@ -48,20 +49,36 @@ void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
 }
 
 // A sample in -1..1 as a 16-bit one, the way the files written so far have it: rounded to a
-// 32-bit one (clipped), of which the top 16 bits are kept.
+// 32-bit one (clipped, to nearest with ties to even), of which the top 16 bits are kept. The
+// sample times 2^31 is exact in a double, and adding and taking away 1.5 * 2^52 rounds it to a
+// whole number as the hardware's default rounding does, with no call per sample.
+constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+
 std::int16_t toPcm16(float sample) {
-  const float scaled = 2147483648.0f * sample;
-  std::int32_t wide;
-  if (scaled >= 2147483648.0f) {
-    wide = INT32_MAX;
-  } else if (scaled <= -2147483648.0f) {
-    wide = INT32_MIN;
-  } else if (std::isnan(scaled)) {
-    wide = 0;
-  } else {
-    wide = static_cast<std::int32_t>(std::lrint(scaled));
-  }
+  double scaled = 2147483648.0 * static_cast<double>(sample);
+  scaled = scaled < -2147483648.0 ? -2147483648.0 : scaled;
+  scaled = scaled > 2147483647.0 ? 2147483647.0 : scaled;
+  scaled = scaled == scaled ? scaled : 0.0;  // NaN is silence
+  const auto wide = static_cast<std::int32_t>((scaled + kRound) - kRound);
   return static_cast<std::int16_t>(wide >> 16);
+}
+
+// Whether every sample lies inside -1..1 (and none is NaN), so that none needs clipping.
+bool unclipped(const float* samples, std::size_t count) {
+  std::uint32_t top = 0;  // the largest magnitude's bits
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(samples[i]) & 0x7FFFFFFFu;
+    top = magnitude > top ? magnitude : top;
+  }
+  return top < std::bit_cast<std::uint32_t>(1.0f);
+}
+
+// toPcm16 for samples that need no clipping, in a loop with no branch.
+void toPcm16Unclipped(const float* samples, std::size_t count, std::int16_t* pcm) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const double scaled = 2147483648.0 * static_cast<double>(samples[i]);
+    pcm[i] = static_cast<std::int16_t>(static_cast<std::int32_t>((scaled + kRound) - kRound) >> 16);
+  }
 }
 
 }  // namespace
@@ -79,6 +96,8 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
     error = "cannot write " + path.string() + ": " + std::strerror(errno);
     return false;
   }
+  buffer_.resize(std::size_t{1} << 20);
+  std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
   // The sizes are filled in when the file is closed.
   std::uint8_t header[kHeaderBytes];
   makeHeader(header, sampleRate, 0);
@@ -91,12 +110,22 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
 
 void WavWriter::write(const float* samples, std::size_t count) {
   if (file_ == nullptr || count == 0) return;
-  std::uint8_t bytes[4096];
+  std::int16_t pcm[2048];
   while (count > 0) {
-    const std::size_t n = std::min(count, sizeof bytes / 2);
-    for (std::size_t i = 0; i < n; ++i)
-      put16(bytes + 2 * i, static_cast<std::uint16_t>(toPcm16(samples[i])));
-    if (std::fwrite(bytes, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
+    const std::size_t n = std::min(count, std::size(pcm));
+    if (unclipped(samples, n)) {
+      toPcm16Unclipped(samples, n, pcm);
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        pcm[i] = toPcm16(samples[i]);
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<std::uint16_t>(pcm[i]);
+        pcm[i] = static_cast<std::int16_t>(v >> 8 | v << 8);
+      }
+    }
+    if (std::fwrite(pcm, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
     samples += n;
     count -= n;
   }

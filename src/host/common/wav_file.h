@@ -27,7 +27,8 @@ class WavWriter final : public SampleSink {
   bool close(std::string& error);
 
  private:
-  void* file_ = nullptr;  // the open file (std::FILE*)
+  void* file_ = nullptr;      // the open file (std::FILE*)
+  std::vector<char> buffer_;  // its buffer: large, so that the file is written in few calls
   std::filesystem::path path_;
   int sampleRate_ = 0;
   bool failed_ = false;
