@@ -63,7 +63,7 @@ FfmpegProcess::~FfmpegProcess() {
 }
 
 bool FfmpegProcess::start(const std::filesystem::path& program,
-                          const std::vector<std::string>& args, std::string& error) {
+                          const std::vector<std::string>& args, std::string& error, bool queued) {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
@@ -112,11 +112,12 @@ bool FfmpegProcess::start(const std::filesystem::path& program,
   }
   pid_ = pid;
   input_ = ours;
+  closing_ = broken_ = false;
+  if (queued) sender_ = std::thread([this] { sendQueued(); });
   return true;
 }
 
-bool FfmpegProcess::write(const std::uint8_t* data, std::size_t size) {
-  if (input_ < 0) return false;
+bool FfmpegProcess::send(const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::send(input_, data, size, MSG_NOSIGNAL);
     if (n < 0) {
@@ -127,6 +128,59 @@ bool FfmpegProcess::write(const std::uint8_t* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool FfmpegProcess::write(const std::uint8_t* data, std::size_t size) {
+  if (!sender_.joinable()) return input_ >= 0 && send(data, size);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (input_ < 0 || broken_) return false;
+  changed_.wait(lock, [this] { return broken_ || queuedBytes_ <= kMaxQueuedBytes; });
+  if (broken_) return false;
+  queue_.emplace_back(data, data + size);
+  queuedBytes_ += size;
+  changed_.notify_all();
+  return true;
+}
+
+void FfmpegProcess::sendQueued() {
+  for (;;) {
+    std::vector<std::uint8_t> block;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+      if (queue_.empty()) return;
+      block = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    const bool sent = send(block.data(), block.size());
+    std::lock_guard<std::mutex> lock(mutex_);
+    queuedBytes_ -= block.size();
+    if (!sent) {
+      broken_ = true;
+      queue_.clear();
+      queuedBytes_ = 0;
+    }
+    changed_.notify_all();
+    if (!sent) return;
+  }
+}
+
+void FfmpegProcess::closeInput(bool drain) {
+  if (input_ < 0) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+    if (!drain) {
+      queue_.clear();
+      queuedBytes_ = 0;
+      // A send blocked on a reader that has stopped reading returns at once.
+      ::shutdown(input_, SHUT_WR);
+    }
+    changed_.notify_all();
+  }
+  if (sender_.joinable()) sender_.join();
+  ::close(input_);
+  input_ = -1;
 }
 
 bool FfmpegProcess::wait(int timeoutMs, int& status) {
@@ -152,8 +206,7 @@ bool FfmpegProcess::finish(std::string& error) {
     error = "ffmpeg is not running";
     return false;
   }
-  if (input_ >= 0) ::close(input_);
-  input_ = -1;
+  closeInput(true);
   int status = 0;
   wait(-1, status);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
@@ -163,8 +216,7 @@ bool FfmpegProcess::finish(std::string& error) {
 
 std::string FfmpegProcess::stop() {
   if (pid_ <= 0) return "ffmpeg is not running";
-  if (input_ >= 0) ::close(input_);
-  input_ = -1;
+  closeInput(false);
   int status = 0;
   if (!wait(3000, status)) {
     ::kill(pid_, SIGKILL);

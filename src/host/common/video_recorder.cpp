@@ -153,7 +153,7 @@ std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& 
   }
   const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
   if (!r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut), error) ||
-      (mp4 && !r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), error))) {
+      (mp4 && !r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), error, true))) {
     error = "--record " + path.string() + ": " + error;
     return nullptr;
   }
