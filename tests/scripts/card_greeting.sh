@@ -3,10 +3,7 @@
 # maker with the two names typed in, as the same keys typed by hand would; headless, the run
 # ends on the printed card. Letters the PC has not got are changed, and stderr says so.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/../support/script_prelude.sh"
 pics="$build/test-pictures"
 
 "$build/yulecard" --headless --pictures "$pics" --card 'Zoë Ünal/Grandpa' --printer card.prn \

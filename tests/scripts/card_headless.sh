@@ -2,10 +2,7 @@
 # A card made headless: the default target keeps it as card-1.prn in the current directory, or
 # in the documents folder; --printer PATH gets the raw stream; a target that cannot be is refused before the run.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/../support/script_prelude.sh"
 
 keys='2{Space}Alice{Enter}Bob{Enter}{Esc}E'
 "$build/yulecard" --headless --keys "$keys" 2>log.txt
@@ -22,9 +19,9 @@ cmp out.prn card-1.prn
 # As the desktop entry starts it: the cards go to the documents folder's Yulecard folder, made
 # at the first card and not before.
 mkdir home
-HOME=$work/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys E --cards-in-documents
+HOME=$dir/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys E --cards-in-documents
 test ! -e home/Documents
-HOME=$work/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys "$keys" --cards-in-documents \
+HOME=$dir/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys "$keys" --cards-in-documents \
   2>/dev/null
 cmp home/Documents/Yulecard/card-1.prn card-1.prn
 
