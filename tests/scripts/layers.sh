@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers of src/: every #include of our own points to the file's own folder or to a folder
-# below it, in the order of the layer table at the top of CMakeLists.txt. Two kinds of header
+# below it, in the order of the layers in docs/ARCHITECTURE.md. Two kinds of header
 # are open to more: the program's shared globals, numbers and its one way to wait
 # (program/globals.h, program/numbers.h, program/pacing.h), which every folder of the program
 # above pc/ uses, and a module's headers, its interface, which the layer that loads the module
