@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "pc/program_end.h"
+#include "pc/machine.h"
 
 namespace yule {
 
@@ -36,7 +36,7 @@ int endingSignal() {
 
 void SignalWatch::pumpInput(Keyboard& keyboard) {
   HostDecorator::pumpInput(keyboard);
-  if (const int signal = endingSignal()) throw ProgramEnd{128 + signal, ""};
+  if (const int signal = endingSignal()) pc().requestEnd(128 + signal);
 }
 
 }  // namespace yule
