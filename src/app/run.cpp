@@ -27,6 +27,7 @@
 #include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
@@ -69,11 +70,12 @@ bool findPicturesDir(fs::path& found) {
     searched += "\n  " + (place.empty() ? std::string("the current folder") : place.string());
     if (count > 0) searched += " (" + std::to_string(count) + " of the seven)";
   }
-  std::fprintf(stderr,
-               "yulecard: the picture files ZEVA1.QPC to ZEVA7.QPC are not all in any of the "
-               "places searched:%s\n"
-               "yulecard: --pictures DIR names the folder that holds them\n",
-               searched.c_str());
+  messageLines(
+      "yulecard: the picture files ZEVA1.QPC to ZEVA7.QPC are not all in any of the "
+      "places searched:" +
+      searched +
+      "\n"
+      "yulecard: --pictures DIR names the folder that holds them\n");
   return false;
 }
 
@@ -90,14 +92,14 @@ bool checkOutputs(const Options& options) {
         Output{"--audio-out", options.audioOut}}) {
     std::string error;
     if (!o.path.empty() && !checkWritable(o.path, error)) {
-      std::fprintf(stderr, "yulecard: %s: %s\n", o.option, error.c_str());
+      message(std::string(o.option) + ": " + error);
       ok = false;
     }
   }
   if (!options.record.empty()) {
     std::string error;
     if (!VideoRecorder::check(options.record, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      message(error);
       ok = false;
     }
   }
@@ -110,8 +112,7 @@ bool checkOutputs(const Options& options) {
     if (!ec && ::access(options.sceneShots.c_str(), W_OK | X_OK) != 0)
       ec = std::error_code(errno, std::generic_category());
     if (ec) {
-      std::fprintf(stderr, "yulecard: --scene-shots: cannot write %s: %s\n",
-                   options.sceneShots.c_str(), ec.message().c_str());
+      message("--scene-shots: cannot write " + options.sceneShots.string() + ": " + ec.message());
       ok = false;
     }
   }
@@ -139,10 +140,18 @@ std::vector<std::uint32_t> loadIcon(int& size) {
 SettingsFile readSettings(Options& options) {
   SettingsFile file;
   if (options.noConfig) return file;
+  const fs::path path = settingsPath();
+  if (path.empty()) {
+    message(
+        "no settings file is read or written: there is no home folder (HOME is not set, "
+        "and the user has no entry in the password database)");
+    return file;
+  }
   std::vector<std::string> messages;
-  file = loadSettings(settingsPath(), messages);
+  file = loadSettings(path, messages);
   for (const std::string& m : messages)
-    std::fprintf(stderr, "yulecard: %s\n", m.c_str());
+    message(m);
+  if (!file.refusedCommand.empty() && options.printer.empty()) message(file.refusedCommand);
   applySettings(file.values, options);
   return file;
 }
@@ -210,10 +219,8 @@ int setUpMachine(const Options& options) {
   // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show" (both cases).
   if (options.pictures.empty() && !findPicturesDir(config.picturesDir)) return 1;
   if (!options.pictures.empty() && picturesIn(options.pictures) == 0) {
-    std::fprintf(stderr,
-                 "yulecard: --pictures %s: none of the picture files ZEVA1.QPC to ZEVA7.QPC "
-                 "can be read there\n",
-                 options.pictures.c_str());
+    message("--pictures " + options.pictures.string() +
+            ": none of the picture files ZEVA1.QPC to ZEVA7.QPC can be read there");
     return 1;
   }
   resetProgram(config);
@@ -225,12 +232,15 @@ int makePrinter(const Options& options, RunChain& chain) {
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
   if (options.cardsInDocuments) {
-    const fs::path documents = documentsDir([](const char* name) { return std::getenv(name); });
-    if (documents.empty()) {
-      std::fprintf(stderr, "yulecard: --cards-in-documents: HOME is not set\n");
+    const UserDir documents = userDir("DOCUMENTS");
+    if (!documents.problem.empty()) message(documents.problem);
+    if (documents.path.empty()) {
+      message(
+          "--cards-in-documents: there is no home folder (HOME is not set, and the user has "
+          "no entry in the password database)");
       return 1;
     }
-    printerSetup.cardDir = documents / "Yulecard";
+    printerSetup.cardDir = documents.path / "Yulecard";
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
@@ -240,7 +250,7 @@ int makePrinter(const Options& options, RunChain& chain) {
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
   if (!chain.printer) {
-    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    message(printerError);
     return 2;
   }
   return 0;
@@ -282,7 +292,7 @@ int openHost(const Options& options, RunChain& chain) {
     if (chain.host) chain.device = window->soundDevice(*chain.host);
   }
   if (!chain.host) {
-    std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+    message(error);
     return 1;
   }
   return 0;
@@ -292,7 +302,7 @@ int openHost(const Options& options, RunChain& chain) {
 std::vector<Key> scriptKeys(const Options& options) {
   if (!options.card) return options.keys.value_or(std::vector<Key>{});
   for (const std::string& notice : options.card->notices)
-    std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
+    message("--card: " + notice);
   std::vector<Key> keys;
   for (char c : options.card->keys)
     keys.push_back(Key::typing(c));
@@ -307,7 +317,7 @@ int attachSound(const Options& options, RunChain& chain) {
   if (!options.audioOut.empty()) {
     std::string error;
     if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
-      std::fprintf(stderr, "yulecard: --audio-out: %s\n", error.c_str());
+      message("--audio-out: " + error);
       return 1;
     }
     chain.synthesizer->listen(&chain.sound);
@@ -324,7 +334,7 @@ int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& ke
     std::string error;
     chain.video = VideoRecorder::start(options.record, *attached, error);
     if (!chain.video) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      message(error);
       return 1;
     }
     chain.video->showProgress(true);
@@ -381,9 +391,9 @@ int runAttached() {
   try {
     const ProgramEnd end = runToEnd();
     exitCode = end.exitCode;
-    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
+    if (!end.reason.empty()) message(end.reason);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
+    message(std::string("internal error: ") + e.what());
     exitCode = 1;
   }
   // What sounded up to the end is handed over.
@@ -404,12 +414,12 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.window.opened.width > 0 && !options.noConfig) {
     std::string error;
     if (!saveSettings(chain.settings, windowChanges(chain.window), error))
-      std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
+      message("settings: " + error);
   }
   if (chain.video) {
     std::string error;
     if (!chain.video->finish(m.now(), error) && !error.empty()) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      message(error);
     }
     if (chain.video->failed() && exitCode == 0) exitCode = 1;
   }
@@ -417,18 +427,18 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sheet) {
     std::string error;
     if (!chain.sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
-      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
+      message("--contact-sheet: " + error);
       if (exitCode == 0) exitCode = 1;
     }
   }
   if (chain.sceneShots && !chain.sceneShots->error().empty()) {
-    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", chain.sceneShots->error().c_str());
+    message("--scene-shots: " + chain.sceneShots->error());
     if (exitCode == 0) exitCode = 1;
   }
   if (chain.sound.isOpen()) {
     std::string error;
     if (!chain.sound.close(error)) {
-      std::fprintf(stderr, "yulecard: --audio-out: %s\n", error.c_str());
+      message("--audio-out: " + error);
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -436,7 +446,7 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (!options.screenshot.empty()) {
     std::string error;
     if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      std::fprintf(stderr, "yulecard: --screenshot: %s\n", error.c_str());
+      message("--screenshot: " + error);
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -453,7 +463,7 @@ int runMain(int argc, const char* const* argv) {
       std::fputs(out.c_str(), stdout);
       return 0;
     case ParseOutcome::kExitError:
-      std::fputs(err.c_str(), stderr);
+      messageLines(err);
       return 2;
     case ParseOutcome::kRun:
       break;
