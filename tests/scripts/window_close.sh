@@ -7,8 +7,8 @@ build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1024x768
 export SDL_AUDIODRIVER=dummy
-# No pictures: the screen stays black while the program waits in its menu.
-"$build/yulecard" --pictures "$work" 2>"$work/stderr" &
+# The test pictures: the opening builds while the window is closed.
+"$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 ms=$("$build/x_close_window" Yulecard 20) || { echo "window did not appear or close"; cat "$work/stderr"; kill $prog 2>/dev/null; exit 1; }
 set +e
