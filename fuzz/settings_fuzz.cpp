@@ -34,8 +34,7 @@ void checkShown(const std::string& text) {
 bool sameValues(const yule::Settings& a, const yule::Settings& b) {
   return a.width == b.width && a.height == b.height && a.x == b.x && a.y == b.y &&
          a.fullscreen == b.fullscreen && a.scaling == b.scaling && a.volume == b.volume &&
-         a.mute == b.mute && a.machine == b.machine && a.printer == b.printer &&
-         a.paper == b.paper;
+         a.mute == b.mute && a.machine == b.machine && a.printer == b.printer && a.paper == b.paper;
 }
 
 }  // namespace
