@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page (build-web/yulecard.html) and runs its end-to-end test in three browser
-# engines at once: headless Chromium, headless Firefox ESR, and WebKitGTK on a virtual display.
+# engines, one after the other: headless Chromium, headless Firefox ESR, and WebKitGTK on a
+# virtual display.
 # Needs the native build first: its program is the reference the page is checked against, and
 # its pictures are the ones embedded.
 # Usage: scripts/test_web.sh [NATIVE_BUILD_DIR]   (default: build)
@@ -25,29 +26,17 @@ echo "== browser test" >&2
 if ! (cd tests/web && npm ls --depth=0 >/dev/null 2>&1); then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
-# The engines run side by side: the show is paced by its own clock, so each run spends most of
-# its time waiting. Each engine's report is printed whole when all have finished.
 engines=${YULE_WEB_ENGINES:-chromium firefox webkit}
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
-declare -A pids
+failed=()
 for engine in $engines; do
+  echo "== browser test: $engine" >&2
   run=(node tests/web/browser_test.mjs --engine "$engine" build-web/yulecard.html
     "$native/yulecard" "$pictures")
   # WebKitGTK draws only on a display: a virtual one of its own.
   [ "$engine" = webkit ] && run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-  ( start=$(date +%s)
-    rc=0
-    "${run[@]}" >"$logs/$engine" 2>&1 || rc=$?
-    echo "$engine: $(($(date +%s) - start)) s" >>"$logs/$engine"
-    exit "$rc" ) &
-  pids[$engine]=$!
-done
-failed=()
-for engine in $engines; do
-  wait "${pids[$engine]}" || failed+=("$engine")
-  echo "== browser test: $engine" >&2
-  cat "$logs/$engine"
+  start=$(date +%s)
+  "${run[@]}" || failed+=("$engine")
+  echo "$engine: $(($(date +%s) - start)) s" >&2
 done
 if [ ${#failed[@]} -ne 0 ]; then
   echo "The browser test failed in: ${failed[*]}" >&2

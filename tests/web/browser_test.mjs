@@ -8,13 +8,13 @@
 // Prints "ENGINE: N passed, N failed, N skipped" and exits non-zero when anything failed.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 import { engines, launch } from './driver.mjs';
+import { serve } from './serve.mjs';
 
 const argv = process.argv.slice(2);
 let engine = 'chromium';
@@ -179,17 +179,8 @@ const served = browser.prelude ?
   Buffer.from(page.toString('utf8').replace('<meta charset="utf-8">',
                                             (m) => m + browser.prelude), 'utf8') :
   page;
-const server = http.createServer((req, res) => {
-  if (req.url.split('?')[0] === '/yulecard.html') {
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    res.end(served);
-  } else {
-    res.writeHead(404);
-    res.end();
-  }
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/yulecard.html`;
+const site = await serve({ '/yulecard.html': served });
+const base = site.url('/yulecard.html');
 
 const can = browser.can;
 const openPage = (url, options) => browser.open(url, options);
@@ -689,7 +680,7 @@ console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     (Number.isNaN(menuCpu) ? '' : `; CPU at the menu ${(100 * menuCpu).toFixed(1)} % of a core`));
 
 await browser.close();
-server.close();
+await site.close();
 fs.rmSync(work, { recursive: true, force: true });
 console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);

@@ -9,7 +9,7 @@
 //   browser.prelude  markup that a page served to this engine must carry first in its head
 //   const page = await browser.open(url, { viewport, phone, waitUntil, cpuThrottle });
 //   page.click / tap / press / type / focus / evaluate / textContent / getAttribute /
-//        isVisible / boundingBox / readCanvas / screenshot / close   (all engines)
+//        isVisible / boundingBox / readCanvas / addScript / screenshot / close   (all engines)
 //   page.pdf / grantClipboard / cpuThrottle / busySeconds              (where browser.can says)
 //
 // Key names are the DOM's `key` values: 'Enter', 'Backspace', 'Tab', ' ', 'x'.
@@ -68,6 +68,12 @@ function common(page) {
       }, [x, y, w, h]);
       return new Uint8Array(Buffer.from(b64, 'base64'));
     },
+    // A script of the test's own (axe-core, say) run in the page as if it were one of its own.
+    addScript: (source) => page.evaluate((src) => {
+      const s = document.createElement('script');
+      s.textContent = src;
+      document.head.append(s);
+    }, source),
     type: page.type || (async (text, delayMs = 0) => {
       for (const ch of text) {
         await page.press(ch);
