@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "files/read_limited.h"
 #include "host/window/hotkeys.h"
 #include "pc/keyboard.h"
 
@@ -97,23 +98,23 @@ std::string wrapHelp(const std::string& text) {
   return out;
 }
 
-// The key script in a file, or on standard input for "-". A line end at its very end is the
-// file's, not a key.
+// The key script in a file, or on standard input for "-", up to 1 MB (so at most a million
+// keys). A FIFO or a pipe is read as it comes; a device or a folder is refused. A line end at
+// its very end is the file's, not a key.
 bool readKeysFile(const std::string& name, std::string& keys, std::string& error) {
-  if (name == "-") {
-    keys.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      error = "cannot read " + name + ": " + std::strerror(errno);
-      return false;
-    }
-    keys.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-      error = "cannot read " + name;
-      return false;
-    }
+  constexpr std::size_t kLimit = 1024 * 1024;
+  const LimitedRead read = name == "-"
+                               ? readLimitedFd(0, "standard input", kLimit, ReadFrom::kFileOrStream)
+                               : readLimited(name, kLimit, ReadFrom::kFileOrStream);
+  if (read.status == LimitedRead::kMissing) {
+    error = "cannot read " + name + ": " + std::strerror(ENOENT);
+    return false;
   }
+  if (read.status == LimitedRead::kFailed) {
+    error = read.error;
+    return false;
+  }
+  keys = read.text;
   if (!keys.empty() && keys.back() == '\n') keys.pop_back();
   if (!keys.empty() && keys.back() == '\r') keys.pop_back();
   return true;

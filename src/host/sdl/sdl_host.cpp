@@ -11,10 +11,11 @@
 #include <thread>
 
 #include "host/capture/png_file.h"
-#include "host/desktop/xdg_dirs.h"
+#include "host/desktop/user_dirs.h"
 #include "host/window/hotkeys.h"
 #include "host/window/key_overlay.h"
 #include "host/window/window_fit.h"
+#include "messages/messages.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
@@ -429,7 +430,15 @@ void SdlHost::toggleFullscreen() {
 // A palette PNG of the screen, as --screenshot writes, in the pictures folder.
 void SdlHost::saveScreenshot() {
   namespace fs = std::filesystem;
-  const fs::path dir = xdgPicturesDir() / "Yulecard";
+  const UserDir pictures = userDir("PICTURES");
+  if (!pictures.problem.empty()) message(pictures.problem);
+  if (pictures.path.empty()) {
+    message(
+        "screenshot: not saved: there is no home folder (HOME is not set, and the user has "
+        "no entry in the password database)");
+    return;
+  }
+  const fs::path dir = pictures.path / "Yulecard";
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::time_t t = std::time(nullptr);
@@ -442,9 +451,9 @@ void SdlHost::saveScreenshot() {
     path = dir / (std::string("yulecard_") + stamp + "-" + std::to_string(n) + ".png");
   std::string error;
   if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
-    std::fprintf(stderr, "yulecard: screenshot saved to %s\n", path.c_str());
+    message("screenshot saved to " + path.string());
   } else {
-    std::fprintf(stderr, "yulecard: screenshot: %s\n", error.c_str());
+    message("screenshot: " + error);
   }
 }
 
