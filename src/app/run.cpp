@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "host/audio/synthesizer.h"
 #include "host/capture/contact_sheet.h"
@@ -25,7 +26,6 @@
 #include "host/desktop/install_paths.h"
 #include "host/desktop/user_dirs.h"
 #include "host/headless/headless_host.h"
-#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
 #include "messages/messages.h"
@@ -210,7 +210,7 @@ class EndAfterCard final : public PrinterTarget {
 
  private:
   PrinterTarget& next_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
