@@ -120,6 +120,18 @@ bool readKeysFile(const std::string& name, std::string& keys, std::string& error
   return true;
 }
 
+// What makes --card FROM/TO no card, or "" when it makes one: both names are needed, and each must
+// keep at least one character that the card maker takes.
+std::string cardProblem(const std::string& text, const CardLink& link) {
+  if (text.find('/') == std::string::npos)
+    return "the two names are given as FROM/TO, with a '/' between them";
+  if (link.from.empty()) return "the first name (FROM) is empty";
+  if (link.to.empty()) return "the second name (TO) is empty";
+  if (link.keptFrom.empty()) return "the first name (FROM) has no character the card maker takes";
+  if (link.keptTo.empty()) return "the second name (TO) has no character the card maker takes";
+  return "";
+}
+
 }  // namespace
 
 ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, std::string& out,
@@ -264,15 +276,23 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     }
   }
   if (*keysOpt || *keysFileOpt) {
-    std::vector<Keyboard::Key> parsed;
+    std::vector<Key> parsed;
     std::string error;
     if (!Keyboard::parseScript(keys, parsed, error)) {
       err = std::string("yulecard: ") + (*keysOpt ? "--keys: " : "--keys-file: ") + error + "\n";
       return ParseOutcome::kExitError;
     }
-    options.keys = keys;
+    options.keys = std::move(parsed);
   }
-  if (*cardOpt) options.card = card;
+  if (*cardOpt) {
+    CardLink link = cardFromText(card);
+    const std::string problem = cardProblem(card, link);
+    if (!problem.empty()) {
+      err = "yulecard: --card " + card + ": " + problem + "\nRun with --help for the options.\n";
+      return ParseOutcome::kExitError;
+    }
+    options.card = std::move(link);
+  }
   return ParseOutcome::kRun;
 }
 

@@ -11,9 +11,11 @@
 #include <system_error>
 
 #include "app/options.h"
+#include "app/outputs.h"
 #include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "host/audio/synthesizer.h"
 #include "host/capture/contact_sheet.h"
@@ -21,9 +23,9 @@
 #include "host/capture/scene_shots.h"
 #include "host/capture/video_recorder.h"
 #include "host/capture/wav_file.h"
+#include "host/desktop/install_paths.h"
 #include "host/desktop/user_dirs.h"
 #include "host/headless/headless_host.h"
-#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
 #include "messages/messages.h"
@@ -39,27 +41,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many of the seven picture files a folder holds.
+// How many of the seven picture files a folder holds that can be read.
 int picturesIn(const fs::path& dir) {
   int count = 0;
   for (int n = 1; n <= 7; ++n) {
+    const fs::path file = dir / ("ZEVA" + std::to_string(n) + ".QPC");
     std::error_code ec;
-    if (fs::is_regular_file(dir / ("ZEVA" + std::to_string(n) + ".QPC"), ec)) ++count;
+    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), R_OK) == 0) ++count;
   }
   return count;
 }
 
 // Where the pictures are when --pictures does not say: the current directory, else the
-// pictures built beside the program, else the installed ones (beside the installed program, or
-// where it was to be installed). A folder counts only if it holds all seven, so that one stray
-// picture file does not hide the rest. When none does, says where it looked and returns false.
-bool findPicturesDir(const char* argv0, fs::path& found) {
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
-  const fs::path places[] = {fs::path(), exeDir / "pictures",
-                             (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal(),
-                             fs::path(YULE_DATADIR)};
+// installed places (host/desktop/install_paths.h). A folder counts only if it holds all seven,
+// so that one stray picture file does not hide the rest. When none does, says where it looked
+// and returns false.
+bool findPicturesDir(fs::path& found) {
+  std::vector<fs::path> places = picturePlaces();
+  places.insert(places.begin(), fs::path());
   for (const fs::path& place : places) {
     if (picturesIn(place.empty() ? fs::path(".") : place) == 7) {
       found = place;
@@ -68,10 +67,8 @@ bool findPicturesDir(const char* argv0, fs::path& found) {
   }
   std::string searched;
   for (const fs::path& place : places) {
-    const std::string name = place.empty() ? "the current folder" : place.string();
-    if (searched.find(name) != std::string::npos) continue;
     const int count = picturesIn(place.empty() ? fs::path(".") : place);
-    searched += "\n  " + name;
+    searched += "\n  " + (place.empty() ? std::string("the current folder") : place.string());
     if (count > 0) searched += " (" + std::to_string(count) + " of the seven)";
   }
   messageLines(
@@ -123,16 +120,32 @@ bool checkOutputs(const Options& options) {
   return ok;
 }
 
-// The program's icon as installed (drawn from the pictures by the build): beside the program in
-// the build folder, beside the installed program, or where it was to be installed.
-std::vector<std::uint32_t> loadIcon(const char* argv0, int& size) {
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
-  const fs::path icon = "64x64/apps/yulecard.png";
-  const fs::path data = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
-  for (const fs::path& p : {exeDir / "icons" / icon, data.parent_path() / "icons/hicolor" / icon,
-                            fs::path(YULE_DATADIR).parent_path() / "icons/hicolor" / icon}) {
+// No two outputs are one file: told before anything runs, as a usage error naming both. The
+// printer counts when it names a file (not cups, not a command); it may come from the
+// settings file, named so.
+int outputsApart(const Options& options, const SettingsFile& settings, bool printerFromSettings) {
+  std::vector<NamedOutput> outputs = {{"--screenshot", options.screenshot},
+                                      {"--contact-sheet", options.contactSheet},
+                                      {"--audio-out", options.audioOut},
+                                      {"--record", options.record}};
+  const std::string& printer = options.printer;
+  if (!printer.empty() && printer[0] != '|' && printer != "cups" &&
+      printer.rfind("cups:", 0) != 0) {
+    outputs.push_back({printerFromSettings ? "the printer target of " + settings.path.string()
+                                           : std::string("--printer"),
+                       printer});
+  }
+  const std::string same = sameFile(outputs);
+  if (same.empty()) return 0;
+  message(same);
+  messageLines("Run with --help for the options.\n");
+  return 2;
+}
+
+// The program's icon as installed (drawn from the pictures by the build), if it is there.
+std::vector<std::uint32_t> loadIcon(int& size) {
+  for (const fs::path& p : iconFiles()) {
+    std::error_code ec;
     if (!fs::exists(p, ec)) continue;
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
@@ -197,7 +210,7 @@ class EndAfterCard final : public PrinterTarget {
 
  private:
   PrinterTarget& next_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
@@ -222,12 +235,17 @@ struct RunChain {
 // been told.
 
 // The machine, set up with the options' speed and the pictures.
-int setUpMachine(const Options& options, const char* argv0) {
+int setUpMachine(const Options& options) {
   MachineConfig config;
   config.speed = options.speed;
   config.picturesDir = options.pictures;
-  // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show".
-  if (options.pictures.empty() && !findPicturesDir(argv0, config.picturesDir)) return 1;
+  // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show" (both cases).
+  if (options.pictures.empty() && !findPicturesDir(config.picturesDir)) return 1;
+  if (!options.pictures.empty() && picturesIn(options.pictures) == 0) {
+    message("--pictures " + options.pictures.string() +
+            ": none of the picture files ZEVA1.QPC to ZEVA7.QPC can be read there");
+    return 1;
+  }
   resetProgram(config);
   return 0;
 }
@@ -249,6 +267,13 @@ int makePrinter(const Options& options, RunChain& chain) {
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
+  // The folder is made at the first card; that it can be is told now.
+  std::string folderError;
+  if (options.printer.empty() && !printerSetup.cardDir.empty() &&
+      !checkFolderCanBe(printerSetup.cardDir, folderError)) {
+    message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
+    return 1;
+  }
   if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
   if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
   printerSetup.fixedDates = options.headless;
@@ -262,7 +287,7 @@ int makePrinter(const Options& options, RunChain& chain) {
 }
 
 // The window as the options and the remembered settings ask for it.
-SdlHostOptions windowOptions(const Options& options, const char* argv0, RunChain& chain) {
+SdlHostOptions windowOptions(const Options& options, RunChain& chain) {
   SdlHostOptions sdlOptions;
   sdlOptions.fullscreen = options.fullscreen;
   sdlOptions.scale = options.scale;
@@ -280,20 +305,20 @@ SdlHostOptions windowOptions(const Options& options, const char* argv0, RunChain
   }
   sdlOptions.volume = remembered.volume.value_or(100);
   sdlOptions.startMuted = remembered.mute.value_or(false);
-  sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
+  sdlOptions.icon = loadIcon(sdlOptions.iconSize);
   sdlOptions.report = &chain.window;
   return sdlOptions;
 }
 
 // The host at the end of the chain: none headless, else the window and its sound device.
-int openHost(const Options& options, const char* argv0, RunChain& chain) {
+int openHost(const Options& options, RunChain& chain) {
   if (options.headless) {
     chain.host = std::make_unique<HeadlessHost>();
     return 0;
   }
   std::string error;
   if (const WindowModule* window = windowModule(error)) {
-    chain.host = window->open(windowOptions(options, argv0, chain), error);
+    chain.host = window->open(windowOptions(options, chain), error);
     if (chain.host) chain.device = window->soundDevice(*chain.host);
   }
   if (!chain.host) {
@@ -305,17 +330,12 @@ int openHost(const Options& options, const char* argv0, RunChain& chain) {
 
 // The keys the run types: the card's names after the show, or the key script.
 std::vector<Key> scriptKeys(const Options& options) {
+  if (!options.card) return options.keys.value_or(std::vector<Key>{});
+  for (const std::string& notice : options.card->notices)
+    message("--card: " + notice);
   std::vector<Key> keys;
-  if (options.card) {
-    const CardLink card = cardFromText(*options.card);
-    for (const std::string& notice : card.notices)
-      message("--card: " + notice);
-    for (char c : card.keys)
-      keys.push_back(Key::typing(c));
-  } else if (options.keys) {
-    std::string error;
-    Keyboard::parseScript(*options.keys, keys, error);
-  }
+  for (char c : options.card->keys)
+    keys.push_back(Key::typing(c));
   return keys;
 }
 
@@ -377,12 +397,12 @@ void attachMachine(const Options& options, RunChain& chain, Host& front) {
 
 // Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
 // exit code once the error has been told.
-int buildChain(const Options& options, const char* argv0, RunChain& chain) {
-  if (const int failed = setUpMachine(options, argv0)) return failed;
+int buildChain(const Options& options, RunChain& chain) {
+  if (const int failed = setUpMachine(options)) return failed;
   if (const int failed = makePrinter(options, chain)) return failed;
   // A recording or an output that cannot be made is told before anything starts.
   if (!checkOutputs(options)) return 1;
-  if (const int failed = openHost(options, argv0, chain)) return failed;
+  if (const int failed = openHost(options, chain)) return failed;
   std::vector<Key> keys = scriptKeys(options);
   // Headless, a read after the script ends the run; with a window the real keyboard takes over.
   const bool scripted = options.card || options.keys || options.headless;
@@ -480,8 +500,10 @@ int runMain(int argc, const char* const* argv) {
   }
   installRunSignals();
   RunChain chain;
+  const bool printerGiven = !options.printer.empty();
   chain.settings = readSettings(options);
-  if (const int failed = buildChain(options, argv[0], chain)) return failed;
+  if (const int failed = outputsApart(options, chain.settings, !printerGiven)) return failed;
+  if (const int failed = buildChain(options, chain)) return failed;
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.
   if (const int signal = endingSignal()) return 128 + signal;
