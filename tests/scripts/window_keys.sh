@@ -30,7 +30,7 @@ echo "paused run: $wall s of real time, $virtual s of virtual time"
 awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
   fail "virtual time did not stop while paused"
 # The quit key ends a paused run as well, at once.
-"$build/yulecard" --pictures "$work" 2>"$work/stderr" &
+"$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
