@@ -12,9 +12,11 @@
 
 #include "app/option_values.h"
 #include "app/options.h"
+#include "app/outputs.h"
 #include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "host/audio/synthesizer.h"
 #include "host/capture/contact_sheet.h"
@@ -25,7 +27,6 @@
 #include "host/desktop/install_paths.h"
 #include "host/desktop/user_dirs.h"
 #include "host/headless/headless_host.h"
-#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
 #include "messages/messages.h"
@@ -120,6 +121,28 @@ bool checkOutputs(const Options& options) {
   return ok;
 }
 
+// No two outputs are one file: told before anything runs, as a usage error naming both. The
+// printer counts when it names a file (not cups, not a command); it may come from the
+// settings file, named so.
+int outputsApart(const Options& options, const SettingsFile& settings, bool printerFromSettings) {
+  std::vector<NamedOutput> outputs = {{"--screenshot", options.screenshot},
+                                      {"--contact-sheet", options.contactSheet},
+                                      {"--audio-out", options.audioOut},
+                                      {"--record", options.record}};
+  const std::string& printer = options.printer;
+  if (!printer.empty() && printer[0] != '|' && printer != "cups" &&
+      printer.rfind("cups:", 0) != 0) {
+    outputs.push_back({printerFromSettings ? "the printer target of " + settings.path.string()
+                                           : std::string("--printer"),
+                       printer});
+  }
+  const std::string same = sameFile(outputs);
+  if (same.empty()) return 0;
+  message(same);
+  messageLines("Run with --help for the options.\n");
+  return 2;
+}
+
 // The program's icon as installed (drawn from the pictures by the build), if it is there.
 std::vector<std::uint32_t> loadIcon(int& size) {
   for (const fs::path& p : iconFiles()) {
@@ -188,7 +211,7 @@ class EndAfterCard final : public PrinterTarget {
 
  private:
   PrinterTarget& next_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
@@ -244,6 +267,13 @@ int makePrinter(const Options& options, RunChain& chain) {
     printerSetup.cardDir = documents.path / "Yulecard";
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
+  }
+  // The folder is made at the first card; that it can be is told now.
+  std::string folderError;
+  if (options.printer.empty() && !printerSetup.cardDir.empty() &&
+      !checkFolderCanBe(printerSetup.cardDir, folderError)) {
+    message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
+    return 1;
   }
   printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(CardPaper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
@@ -470,7 +500,9 @@ int runMain(int argc, const char* const* argv) {
   }
   installRunSignals();
   RunChain chain;
+  const bool printerGiven = !options.printer.empty();
   chain.settings = readSettings(options);
+  if (const int failed = outputsApart(options, chain.settings, !printerGiven)) return failed;
   if (const int failed = buildChain(options, chain)) return failed;
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.

@@ -48,7 +48,7 @@ bool parseInt(const std::string& s, int low, int high, int& out) {
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || v < low || v > high) return false;
+  if (end != s.c_str() + s.size() || errno != 0 || v < low || v > high) return false;
   out = static_cast<int>(v);
   return true;
 }
@@ -238,9 +238,11 @@ std::string updateSettingsText(std::string_view text, const Settings& changed) {
     lines.emplace_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  // Values already in the file are replaced where they stand.
+  // Values already in the file are replaced where they stand, each time they stand there (the
+  // last one counts when the file is read).
   std::string section;
   std::vector<std::string> sectionOf(lines.size());
+  std::vector<bool> replaced(todo.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = trim(lines[i]);
     if (!line.empty() && line[0] == '[' && line.back() == ']') {
@@ -248,15 +250,17 @@ std::string updateSettingsText(std::string_view text, const Settings& changed) {
     } else if (const std::size_t eq = line.find('=');
                eq != std::string::npos && line[0] != ';' && line[0] != '#') {
       const std::string key = trim(std::string_view(line).substr(0, eq));
-      for (auto it = todo.begin(); it != todo.end(); ++it) {
-        if (it->first == section && it->second.first == key) {
-          lines[i] = key + " = " + it->second.second;
-          todo.erase(it);
-          break;
+      for (std::size_t t = 0; t < todo.size(); ++t) {
+        if (todo[t].first == section && todo[t].second.first == key) {
+          lines[i] = key + " = " + todo[t].second.second;
+          replaced[t] = true;
         }
       }
     }
     sectionOf[i] = section;
+  }
+  for (std::size_t t = todo.size(); t-- > 0;) {
+    if (replaced[t]) todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(t));
   }
   // The rest go at the end of their section, or in a new one at the end of the file.
   for (const auto& [sec, kv] : todo) {
