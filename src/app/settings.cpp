@@ -209,7 +209,8 @@ SettingsFile loadSettings(const fs::path& path, std::vector<std::string>& messag
     messages.push_back(path.string() +
                        ": not used, so the defaults apply; it is left as it is until mended");
   }
-  // FIDELITY.md: "A settings file runs no command that others could have put there".
+  // A command runs only from a file that no one but the user can have written (the README's
+  // rule): the file read, and the folder it is in.
   if (file.values.printer && !file.values.printer->empty() && (*file.values.printer)[0] == '|') {
     struct stat folder {};
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
