@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/option_values.h"
 #include "app/options.h"
 #include "app/outputs.h"
 #include "app/settings.h"
@@ -274,8 +275,7 @@ int makePrinter(const Options& options, RunChain& chain) {
     message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
     return 1;
   }
-  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
-  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(CardPaper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
@@ -292,7 +292,7 @@ SdlHostOptions windowOptions(const Options& options, RunChain& chain) {
   sdlOptions.fullscreen = options.fullscreen;
   sdlOptions.scale = options.scale;
   sdlOptions.mute = options.mute;
-  sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+  sdlOptions.scaling = valueNamed(kScalingModes, options.scaling).value_or(kScalingModes[0].value);
   const Settings& remembered = chain.settings.values;
   if (options.scale == 0 && remembered.width && remembered.height) {
     sdlOptions.width = *remembered.width;

@@ -151,6 +151,12 @@ expect 1 "--cards-in-documents: cannot make the folder $PWD/home/plain/Yulecard:
   "${athome[@]}" "$y" "${card[@]}" --cards-in-documents
 rm home/.config/user-dirs.dirs
 
+# --- A failed write gives its reason.
+for option in --audio-out --screenshot --contact-sheet; do
+  expect 1 "^yulecard: $option: .*/dev/full: No space left on device" "$y" --headless --keys E \
+    "$option" /dev/full
+done
+
 # --- A hang-up mid-recording ends the run as SIGTERM does: exit code 129, the video and the WAV
 # finished, no part file, no ffmpeg left behind.
 if command -v ffmpeg >/dev/null; then
