@@ -10,25 +10,25 @@
 #include <string>
 #include <system_error>
 
-#include "app/contact_sheet.h"
 #include "app/options.h"
-#include "app/scene_shots.h"
 #include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
-#include "flow/globals.h"
+#include "files/output_file.h"
 #include "host/audio/synthesizer.h"
-#include "host/common/output_file.h"
-#include "host/common/png_file.h"
-#include "host/common/user_dirs.h"
-#include "host/common/video_recorder.h"
-#include "host/common/wav_file.h"
+#include "host/capture/contact_sheet.h"
+#include "host/capture/png_file.h"
+#include "host/capture/scene_shots.h"
+#include "host/capture/video_recorder.h"
+#include "host/capture/wav_file.h"
+#include "host/desktop/user_dirs.h"
 #include "host/headless/headless_host.h"
 #include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
@@ -81,8 +81,8 @@ bool findPicturesDir(const char* argv0, fs::path& found) {
   return false;
 }
 
-// Every output that the options name can be written: told before the run starts, so that nobody
-// sits through the show to learn it. Each message names its option.
+// Every output that the options name can be written, and the recording can be made: told before the
+// run starts, so that nobody sits through the show to learn it. Each message names its option.
 bool checkOutputs(const Options& options) {
   struct Output {
     const char* option;
@@ -95,6 +95,13 @@ bool checkOutputs(const Options& options) {
     std::string error;
     if (!o.path.empty() && !checkWritable(o.path, error)) {
       std::fprintf(stderr, "yulecard: %s: %s\n", o.option, error.c_str());
+      ok = false;
+    }
+  }
+  if (!options.record.empty()) {
+    std::string error;
+    if (!VideoRecorder::check(options.record, error)) {
+      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
       ok = false;
     }
   }
@@ -190,6 +197,7 @@ class EndAfterCard final : public PrinterTarget {
 struct RunChain {
   std::unique_ptr<PrinterTarget> printer;
   std::unique_ptr<Host> host;
+  SampleSink* device = nullptr;  // the window's sound device, when it has one
   std::unique_ptr<Synthesizer> synthesizer;
   WavWriter sound;
   std::unique_ptr<VideoRecorder> video;
@@ -201,19 +209,22 @@ struct RunChain {
   std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
-// Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
-// exit code once the error has been told.
-int buildChain(const Options& options, const char* argv0, RunChain& chain) {
+// The steps that build the chain. Each returns 0 to go on, or the exit code once the error has
+// been told.
+
+// The machine, set up with the options' speed and the pictures.
+int setUpMachine(const Options& options, const char* argv0) {
   MachineConfig config;
   config.speed = options.speed;
   config.picturesDir = options.pictures;
   // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show".
   if (options.pictures.empty() && !findPicturesDir(argv0, config.picturesDir)) return 1;
   resetProgram(config);
-  Machine& m = pc();
+  return 0;
+}
 
-  // Where printed cards go: settled before any window opens, so that a bad target is told at
-  // once.
+// Where printed cards go: settled before any window opens, so that a bad target is told at once.
+int makePrinter(const Options& options, RunChain& chain) {
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
   if (options.cardsInDocuments) {
@@ -235,71 +246,72 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
     return 2;
   }
+  return 0;
+}
 
-  // A recording or an output that cannot be made is told before anything starts.
-  if (!checkOutputs(options)) return 1;
-  if (!options.record.empty()) {
-    std::string error;
-    if (!VideoRecorder::check(options.record, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
+// The window as the options and the remembered settings ask for it.
+SdlHostOptions windowOptions(const Options& options, const char* argv0, RunChain& chain) {
+  SdlHostOptions sdlOptions;
+  sdlOptions.fullscreen = options.fullscreen;
+  sdlOptions.scale = options.scale;
+  sdlOptions.mute = options.mute;
+  sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+  const Settings& remembered = chain.settings.values;
+  if (options.scale == 0 && remembered.width && remembered.height) {
+    sdlOptions.width = *remembered.width;
+    sdlOptions.height = *remembered.height;
   }
+  if (remembered.x && remembered.y) {
+    sdlOptions.hasPosition = true;
+    sdlOptions.x = *remembered.x;
+    sdlOptions.y = *remembered.y;
+  }
+  sdlOptions.volume = remembered.volume.value_or(100);
+  sdlOptions.startMuted = remembered.mute.value_or(false);
+  sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
+  sdlOptions.report = &chain.window;
+  return sdlOptions;
+}
 
-  SampleSink* device = nullptr;  // the window's sound device, when it has one
+// The host at the end of the chain: none headless, else the window and its sound device.
+int openHost(const Options& options, const char* argv0, RunChain& chain) {
   if (options.headless) {
     chain.host = std::make_unique<HeadlessHost>();
-  } else {
-    SdlHostOptions sdlOptions;
-    sdlOptions.fullscreen = options.fullscreen;
-    sdlOptions.scale = options.scale;
-    sdlOptions.mute = options.mute;
-    sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
-    const Settings& remembered = chain.settings.values;
-    if (options.scale == 0 && remembered.width && remembered.height) {
-      sdlOptions.width = *remembered.width;
-      sdlOptions.height = *remembered.height;
-    }
-    if (remembered.x && remembered.y) {
-      sdlOptions.hasPosition = true;
-      sdlOptions.x = *remembered.x;
-      sdlOptions.y = *remembered.y;
-    }
-    sdlOptions.volume = remembered.volume.value_or(100);
-    sdlOptions.startMuted = remembered.mute.value_or(false);
-    sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
-    sdlOptions.report = &chain.window;
-    std::string error;
-    if (const WindowModule* window = windowModule(error)) {
-      chain.host = window->open(sdlOptions, error);
-      if (chain.host) device = window->soundDevice(*chain.host);
-    }
-    if (!chain.host) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
+    return 0;
   }
-  std::vector<Key> scriptKeys;
+  std::string error;
+  if (const WindowModule* window = windowModule(error)) {
+    chain.host = window->open(windowOptions(options, argv0, chain), error);
+    if (chain.host) chain.device = window->soundDevice(*chain.host);
+  }
+  if (!chain.host) {
+    std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// The keys the run types: the card's names after the show, or the key script.
+std::vector<Key> scriptKeys(const Options& options) {
+  std::vector<Key> keys;
   if (options.card) {
     const CardLink card = cardFromText(*options.card);
     for (const std::string& notice : card.notices)
       std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
     for (char c : card.keys)
-      scriptKeys.push_back(Key::typing(c));
-  }
-  if (options.card || options.keys || options.headless) {
+      keys.push_back(Key::typing(c));
+  } else if (options.keys) {
     std::string error;
-    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
-    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
-    // A contact sheet types the keys itself (below).
-    if (options.contactSheet.empty())
-      m.keyboard().setScript(std::move(scriptKeys), options.headless);
+    Keyboard::parseScript(*options.keys, keys, error);
   }
-  // The speaker's sound is rendered once, for whatever listens: the sound device, the sound file
-  // and the video's sound. With none of them, nothing is rendered.
+  return keys;
+}
+
+// The speaker's sound is rendered once, for whatever listens: the sound device, the sound file
+// and the video's sound. With none of them, nothing is rendered.
+int attachSound(const Options& options, RunChain& chain) {
   chain.synthesizer = std::make_unique<Synthesizer>(*chain.host);
-  Host* attached = chain.synthesizer.get();
-  if (device) chain.synthesizer->listen(device);
+  if (chain.device) chain.synthesizer->listen(chain.device);
   if (!options.audioOut.empty()) {
     std::string error;
     if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
@@ -308,7 +320,14 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
     }
     chain.synthesizer->listen(&chain.sound);
   }
-  // The video takes what the screen shows and the same sound.
+  return 0;
+}
+
+// The captures in front of the sound: the video (what the screen shows and the same sound), the
+// scene shots and the contact sheet. `attached` becomes the front of the chain; a contact sheet
+// types the keys itself.
+int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& keys,
+                   Host*& attached) {
   if (!options.record.empty()) {
     std::string error;
     chain.video = VideoRecorder::start(options.record, *attached, error);
@@ -326,16 +345,41 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   }
   if (!options.contactSheet.empty()) {
     chain.sheet = std::make_unique<ContactSheet>(*attached, chain.sceneShots.get());
-    chain.sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
+    chain.sheet->typeKeys(pc().keyboard(), std::move(keys), options.headless);
     setShowObserver(chain.sheet.get());
     attached = chain.sheet.get();
   }
-  chain.signals = std::make_unique<SignalWatch>(*attached);
+  return 0;
+}
+
+// The machine attached to the front of the chain, behind the signal watch, and to the printer.
+void attachMachine(const Options& options, RunChain& chain, Host& front) {
+  Machine& m = pc();
+  chain.signals = std::make_unique<SignalWatch>(front);
   m.attach(chain.signals.get());
   if (options.card && options.headless)
     chain.endAfterCard = std::make_unique<EndAfterCard>(*chain.printer);
   m.printer().attach(chain.endAfterCard ? static_cast<PrinterTarget*>(chain.endAfterCard.get())
                                         : chain.printer.get());
+}
+
+// Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
+// exit code once the error has been told.
+int buildChain(const Options& options, const char* argv0, RunChain& chain) {
+  if (const int failed = setUpMachine(options, argv0)) return failed;
+  if (const int failed = makePrinter(options, chain)) return failed;
+  // A recording or an output that cannot be made is told before anything starts.
+  if (!checkOutputs(options)) return 1;
+  if (const int failed = openHost(options, argv0, chain)) return failed;
+  std::vector<Key> keys = scriptKeys(options);
+  // Headless, a read after the script ends the run; with a window the real keyboard takes over.
+  const bool scripted = options.card || options.keys || options.headless;
+  if (scripted && options.contactSheet.empty())
+    pc().keyboard().setScript(std::move(keys), options.headless);
+  if (const int failed = attachSound(options, chain)) return failed;
+  Host* front = chain.synthesizer.get();
+  if (const int failed = attachCaptures(options, chain, keys, front)) return failed;
+  attachMachine(options, chain, *front);
   return 0;
 }
 

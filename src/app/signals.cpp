@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/program_end.h"
+#include "pc/program_end.h"
 
 namespace yule {
 
@@ -35,7 +35,7 @@ int endingSignal() {
 }
 
 void SignalWatch::pumpInput(Keyboard& keyboard) {
-  inner_.pumpInput(keyboard);
+  HostDecorator::pumpInput(keyboard);
   if (const int signal = endingSignal()) throw ProgramEnd{128 + signal, ""};
 }
 

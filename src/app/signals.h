@@ -2,7 +2,7 @@
 // Signals from outside: Ctrl-C (SIGINT) and SIGTERM end the run the way the window's close
 // button does, so every writer still closes properly; a reader that goes away (SIGPIPE) is a
 // write error where it happens, never the end of the program.
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace yule {
 
@@ -16,19 +16,11 @@ int endingSignal();
 
 // A host in front of the chain that ends the run at the next sync after such a signal, with
 // exit code 128 + the signal's number.
-class SignalWatch final : public Host {
+class SignalWatch final : public HostDecorator {
  public:
-  explicit SignalWatch(Host& inner) : inner_(inner) {}
+  using HostDecorator::HostDecorator;
 
-  void present(const ScreenBuffer& screen, const Palette& palette) override {
-    inner_.present(screen, palette);
-  }
-  void sound(const SoundSpan& span) override { inner_.sound(span); }
   void pumpInput(Keyboard& keyboard) override;
-  void pace(VTime now) override { inner_.pace(now); }
-
- private:
-  Host& inner_;
 };
 
 }  // namespace yule

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "card/card_link.h"
-#include "flow/globals.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/show_observer.h"
 
