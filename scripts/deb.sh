@@ -35,7 +35,7 @@ tools=$(ls "$out"/yulecard-tools_"$version"_*.deb)
 
 # lintian, on every package the build made: no error, and no warning that debian/ does not
 # override with its reason.
-lintian -I --pedantic --no-tag-display-limit "$changes" >"$out/lintian.txt" 2>&1 || true
+lintian -I --pedantic --tag-display-limit 0 "$changes" >"$out/lintian.txt" 2>&1 || true
 cat "$out/lintian.txt" >&2
 if grep -q "^[EW]:" "$out/lintian.txt"; then fail "lintian: errors or warnings (above)"; fi
 
