@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/printer/page_ends.h"
+#include "escp/parse.h"
 #include "pc/printer.h"
 
 namespace yule {
@@ -15,7 +15,7 @@ class WebPrinterTarget final : public PrinterTarget {
   void reset();
 
  private:
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::vector<std::uint8_t> card_;
 };
 
