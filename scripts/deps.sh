@@ -14,8 +14,9 @@ build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox ffmpeg cups
   printer-driver-cups-pdf ghostscript desktop-file-utils man-db file lintian appstream
   clang libclang-rt-dev clang-format)
-# The web page and its browser test (Debian's Node.js runs the pinned driver).
-web_pkgs=(emscripten chromium nodejs npm)
+# The web page and its browser test in three engines (Debian's Node.js runs the pinned drivers):
+# Chromium, Firefox ESR, and WebKitGTK's WebDriver service on a virtual display.
+web_pkgs=(emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs npm)
 
 # The Debian packages' build (scripts/deb.sh): what debian/control's Build-Depends name, and
 # lintian to check the result.
