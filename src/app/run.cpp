@@ -205,7 +205,7 @@ class EndAfterCard final : public PrinterTarget {
   explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
   std::uint8_t print(std::uint8_t byte) override {
     const std::uint8_t status = next_.print(byte);
-    if (pageEnds_.feed(byte)) throw ProgramEnd{0, ""};
+    if (pageEnds_.feed(byte)) pc().requestEnd(0);
     return status;
   }
 
