@@ -66,6 +66,7 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   // reading.
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
+  using HostDecorator::report;  // the PC's messages go on to the host behind
 
   // Ends the recording at virtual time `end` (the run's end): sends the last frame and sound,
   // waits for ffmpeg and gives the file its name. Returns false with `error` set when anything
