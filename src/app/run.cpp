@@ -244,8 +244,7 @@ int makePrinter(const Options& options, RunChain& chain) {
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
-  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
-  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  printerSetup.paper = escp::paperFromName(options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
