@@ -191,6 +191,30 @@ class CupsTarget final : public PrinterTarget {
   bool inCard_ = false;
 };
 
+// The papers by name, as the command line, the settings file and the help spell them (see
+// app/option_values.h); kSystemDefault has no name, being what no name gives.
+struct CardPaperName {
+  const char* name;
+  escp::Paper value;
+  const char* what;  // for the help
+};
+inline constexpr CardPaperName kCardPapers[] = {
+    {"letter", escp::Paper::kLetter, "8.5 x 11 in"},
+    {"a4", escp::Paper::kA4, "210 x 297 mm"},
+};
+
+// The kinds of target that --printer takes, for the help and the settings file's target.
+struct PrinterKind {
+  const char* form;
+  const char* what;
+};
+inline constexpr PrinterKind kPrinterKinds[] = {
+    {"a file or device", "the raw printer stream"},
+    {"a .pdf or .png file", "the card as printed"},
+    {"'cups' or 'cups:QUEUE'", "the card as a PDF to the CUPS printer"},
+    {"'|COMMAND'", "the stream piped to COMMAND"},
+};
+
 struct PrinterSetup {
   std::string target;  // --printer; empty for the default
   escp::Paper paper = escp::Paper::kSystemDefault;
