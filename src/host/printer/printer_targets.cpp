@@ -6,11 +6,12 @@
 
 #include "files/file_names.h"
 #include "host/print_module/print_module.h"
+#include "messages/messages.h"
 
 namespace yule {
 
 PrinterLog stderrPrinterLog() {
-  return [](const std::string& line) { std::fprintf(stderr, "yulecard: %s\n", line.c_str()); };
+  return [](const std::string& line) { message(line); };
 }
 
 std::uint8_t statusForWriteError(int err) {
