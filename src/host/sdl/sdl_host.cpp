@@ -265,7 +265,7 @@ void SdlHost::openAudio(Sdl& sdl) {
       sdl.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   if (sdl.audioDevice == 0)
-    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n", SDL_GetError());
+    message(std::string("no audio device (") + SDL_GetError() + "); running without sound");
 }
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
@@ -280,7 +280,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   request.x = options.x;
   request.y = options.y;
   const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
-  if (!place.note.empty()) std::fprintf(stderr, "yulecard: %s\n", place.note.c_str());
+  if (!place.note.empty()) message(place.note);
   if (!openWindow(*sdl, options, place, error) || !openPresenter(*sdl, options.presenter, error))
     return nullptr;
   showWindow(*sdl);
@@ -582,8 +582,7 @@ void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
       const PcText text = toPcText(e.text.text);
       for (char c : text.chars)
         keyboard.press(Key::typing(c));
-      if (!text.notice().empty())
-        std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
+      if (!text.notice().empty()) message("typed for the PC: " + text.notice());
       break;
     }
     case SDL_KEYDOWN: {
@@ -642,22 +641,23 @@ void SdlHost::setSpeed(double speed) {
   }
   restartPacing();
   SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
-  std::fprintf(stderr, "yulecard: speed %gx\n", speed_);
+  char text[32];
+  std::snprintf(text, sizeof text, "speed %gx", speed_);
+  message(text);
 }
 
 void SdlHost::setVolume(int volume, bool muted) {
   if (sdl_->audioDevice == 0) {
-    std::fprintf(stderr, "yulecard: no sound device is open%s\n",
-                 muteFromStart_ ? " (--mute)" : "");
+    message(std::string("no sound device is open") + (muteFromStart_ ? " (--mute)" : ""));
     return;
   }
   volume_ = volume;
   muted_ = muted;
   if (report_ != nullptr) report_->last = windowState();
   if (muted_) {
-    std::fprintf(stderr, "yulecard: sound off\n");
+    message("sound off");
   } else {
-    std::fprintf(stderr, "yulecard: volume %d%%\n", volume_);
+    message("volume " + std::to_string(volume_) + "%");
   }
 }
 
