@@ -138,11 +138,12 @@ bool VideoRecorder::check(const fs::path& path, std::string& error) {
 }
 
 std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
-                                                    std::string& error) {
+                                                    std::string& error, VTime origin) {
   if (!check(path, error)) return nullptr;
   VideoFormat format;
   videoFormatFor(path, format);
   std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));
+  r->origin_ = origin;
   r->ffmpeg_ = findOnPath("ffmpeg");
   const bool mp4 = format == VideoFormat::kMp4;
   if (!makeTempFile(path, "part", r->outputTemp_, error) ||
@@ -218,11 +219,11 @@ void VideoRecorder::pumpInput(Keyboard& keyboard) {
 
 void VideoRecorder::pace(VTime now) {
   if (!failed_) {
-    sendPointsBefore(now * kDisplayHz / kTicksPerSecond, false);
+    sendPointsBefore((now - origin_) * kDisplayHz / kTicksPerSecond, false);
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
     send();
-    report(now, false);
+    report(now - origin_, false);
   }
   HostDecorator::pace(now);
 }
@@ -360,7 +361,7 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
   if (!failed_) {
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
-    sendPointsBefore(end * kDisplayHz / kTicksPerSecond + 1, true);
+    sendPointsBefore((end - origin_) * kDisplayHz / kTicksPerSecond + 1, true);
     stream_.pending(true);
     send();
   }
@@ -389,7 +390,7 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
   }
   outputTemp_.clear();
   removeTemps();
-  report(end, true);
+  report(end - origin_, true);
   return true;
 }
 
