@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "pc/program_end.h"
+#include "pc/machine.h"
 #include "pc/screen.h"
 
 namespace yule {
@@ -212,7 +212,8 @@ void VideoRecorder::samples(const float* samples, std::size_t count) {
 void VideoRecorder::pumpInput(Keyboard& keyboard) {
   if (failed_ && !reported_) {
     reported_ = true;
-    throw ProgramEnd{1, failure_};
+    pc().requestEnd(1, failure_);
+    return;  // the run ends here: the input behind is not read
   }
   HostDecorator::pumpInput(keyboard);
 }

@@ -21,7 +21,6 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
-#include "pc/program_end.h"
 
 namespace yule {
 
@@ -659,13 +658,15 @@ void SdlHost::startAudio(std::chrono::steady_clock::time_point wall) {
 }
 
 void SdlHost::pumpInput(Keyboard& keyboard) {
+  const Machine& m = pc();
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  // Once the run is to end, what comes after is left for the last sync.
+  while (!m.endRequested() && SDL_PollEvent(&e))
     handleEvent(e, keyboard);
   expireNotice();
   // Paused, the program waits here, so its virtual time stands still; the window goes on
-  // answering.
-  while (paused_) {
+  // answering. A window that was closed waits no longer.
+  while (paused_ && !closed_) {
     if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e, keyboard);
     expireNotice();
   }
@@ -674,7 +675,8 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
 void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
   switch (e.type) {
     case SDL_QUIT:
-      throw ProgramEnd{0, ""};
+      close();
+      break;
     case SDL_WINDOWEVENT:
       noteWindowEvent(e.window.event);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -721,6 +723,11 @@ void SdlHost::restartPacing() {
   deadline_ = wall;
   rateSince_ = wall;
   playedSince_ = samplesPlayed();
+}
+
+void SdlHost::close() {
+  closed_ = true;
+  pc().requestEnd(0);
 }
 
 void SdlHost::setPaused(bool paused) {
@@ -779,7 +786,8 @@ void SdlHost::windowKey(WindowAction action) {
       toggleRecording();
       break;
     case WindowAction::kQuit:
-      throw ProgramEnd{0, ""};
+      close();
+      break;
     case WindowAction::kListKeys:
       // Over the picture (drawn by the window, outside the PC's screen), and on stderr.
       sdl_->showKeys = !sdl_->showKeys;
