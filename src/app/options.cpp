@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -259,10 +260,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
           ""))
       ->type_name("FILE.mp4|FILE.gif");
 
-  // The options that exclude others say so when they are misused; in the help they show only
-  // their placeholder, not a list of the options they exclude.
+  // The options that exclude others say so in their description, in words, rather than in the
+  // list that the help would give after their placeholder.
   for (CLI::Option* opt : app.get_options()) {
     if (opt->get_excludes().empty()) continue;
+    std::vector<std::string> others;
+    for (const CLI::Option* other : opt->get_excludes())
+      others.push_back(other->get_name());
+    std::sort(others.begin(), others.end());
+    std::string notWith;
+    for (std::size_t i = 0; i < others.size(); ++i)
+      notWith += (i == 0 ? "" : i + 1 == others.size() ? " or " : ", ") + others[i];
+    opt->description(opt->get_description() + ". Not with " + notWith);
     const std::string placeholder = opt->get_type_size() != 0 ? opt->get_type_name() : "";
     opt->option_text(placeholder.empty() ? " " : placeholder);
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
 
@@ -343,8 +344,8 @@ void VideoRecorder::report(VTime now, bool done) {
   if (!progress_) return;
   const std::string name = path_.filename().string();
   if (done) {
-    std::fprintf(stderr, "%syulecard: recorded %s: %s of virtual time\n",
-                 terminal_ ? "\r\33[K" : "", path_.string().c_str(), clockText(now).c_str());
+    if (terminal_) std::fputs("\r\33[K", stderr);
+    message("recorded " + path_.string() + ": " + clockText(now) + " of virtual time");
     return;
   }
   if (!terminal_) return;
@@ -353,7 +354,8 @@ void VideoRecorder::report(VTime now, bool done) {
   if (second == reportedSecond_ || wall - lastReport_ < std::chrono::milliseconds(200)) return;
   reportedSecond_ = second;
   lastReport_ = wall;
-  std::fprintf(stderr, "\ryulecard: recording %s: %s of virtual time", name.c_str(),
+  // The progress line is rewritten in place, so it is no message(); the name is shown as one.
+  std::fprintf(stderr, "\ryulecard: recording %s: %s of virtual time", shown(name).c_str(),
                clockText(now).c_str());
   std::fflush(stderr);
 }

@@ -270,7 +270,7 @@ void SdlHost::openAudio(Sdl& sdl) {
       sdl.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   if (sdl.audioDevice == 0)
-    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n", SDL_GetError());
+    message(std::string("no audio device (") + SDL_GetError() + "); running without sound");
 }
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
@@ -285,7 +285,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   request.x = options.x;
   request.y = options.y;
   const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
-  if (!place.note.empty()) std::fprintf(stderr, "yulecard: %s\n", place.note.c_str());
+  if (!place.note.empty()) message(place.note);
   if (!openWindow(*sdl, options, place, error) || !openPresenter(*sdl, options.presenter, error))
     return nullptr;
   showWindow(*sdl);
@@ -690,8 +690,7 @@ void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
       const PcText text = toPcText(e.text.text);
       for (char c : text.chars)
         keyboard.press(Key::typing(c));
-      if (!text.notice().empty())
-        std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
+      if (!text.notice().empty()) message("typed for the PC: " + text.notice());
       break;
     }
     case SDL_KEYDOWN: {
