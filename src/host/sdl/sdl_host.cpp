@@ -534,6 +534,7 @@ class NoHost final : public Host {
   void sound(const SoundSpan&) override {}
   void pumpInput(Keyboard&) override {}
   void pace(VTime) override {}
+  void report(std::string_view) override {}
 };
 NoHost noHost;
 
