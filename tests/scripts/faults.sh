@@ -115,6 +115,8 @@ expect 0 'left out: \\x9b' "$y" "${card[@]/Ann\/Bob/$(printf 'A\xc2\x9b31mB\x1b[
 ! grep -q "$(printf '\xc2\x9b')" err || fail "a raw C1 code reached the terminal"
 ! grep -q "$(printf '\x1b')" err || fail "a raw ESC reached the terminal"
 grep -q "left out: \\\\u202e" err && ! grep -q "$(printf "\xe2\x80\xae")" err || fail "a raw U+202E reached the terminal"
+expect 2 'unknown key \{\\x1b\[31m\\x9b\}' "$y" --headless --keys "$(printf '{\033[31m\xc2\x9b}')"
+! grep -q "$(printf '\x1b')" err || fail "a raw ESC from a key script reached the terminal"
 printf '[printer]\npaper = \033[31m\xe2\x80\xae\n' >"$conf"
 expect 0 'paper: "\\x1b\[31m\\u202e" is not one of' "${athome[@]}" "$y" "${card[@]}"
 ! grep -q "$(printf '\x1b')" err || fail "a raw ESC from the settings file reached the terminal"
