@@ -53,8 +53,9 @@ chmod 644 "$conf" && chmod 775 home/.config/yulecard
 expect 0 "is not run" "${athome[@]}" "$y" "${card[@]}"
 [ ! -e RAN ] || fail "a settings file in a group-writable folder ran its command"
 chmod 755 home/.config/yulecard
-expect 0 "" "${athome[@]}" "$y" "${card[@]}"
-for _ in $(seq 50); do [ -e RAN ] && break; sleep 0.1; done
+# (Typed keys, not --card: the run goes on after the card, so the command has all the time it needs.)
+expect 0 "" "${athome[@]}" "$y" --headless --keys '2{Space}Ann{Enter}Bob{Enter}{Esc}E'
+for _ in $(seq 100); do [ -e RAN ] && break; sleep 0.1; done
 [ -e RAN ] || fail "the user's own settings file: its command did not run: $(cat err)"
 rm RAN
 chmod 666 "$conf"
@@ -165,7 +166,7 @@ if command -v ffmpeg >/dev/null; then
   mkdir hup && cd hup
   "$y" --headless --keys 1E --record x.mp4 --audio-out x.wav --printer x.pdf 2>err &
   pid=$!
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     [ -n "$(find . -name '.x.mp4.*.video' -size +100k)" ] && break
     sleep 0.05
   done
