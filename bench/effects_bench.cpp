@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "anim/effects.h"
-#include "flow/globals.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
 #include "host/headless/headless_host.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

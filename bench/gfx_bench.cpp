@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "flow/globals.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
 #include "gfx/sprite_put.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

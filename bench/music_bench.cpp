@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/audio/synthesizer.h"
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 namespace yule {
 namespace {

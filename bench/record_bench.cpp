@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "bench_pictures.h"
-#include "flow/globals.h"
-#include "host/common/video_recorder.h"
+#include "host/capture/video_recorder.h"
 #include "host/headless/headless_host.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
 #include "pictures/test_pictures.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 
 namespace yule {

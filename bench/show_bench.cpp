@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench_pictures.h"
-#include "flow/globals.h"
 #include "host/headless/headless_host.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
 #include "pictures/test_pictures.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/script.h"
 #include "scenes/show_observer.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "flow/globals.h"
 #include "host/sdl/sdl_host.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

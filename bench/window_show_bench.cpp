@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/globals.h"
 #include "host/audio/synthesizer.h"
 #include "host/sdl/sdl_host.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
 #include "pictures/test_pictures.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 
 namespace yule {

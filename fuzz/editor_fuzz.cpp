@@ -14,11 +14,11 @@
 
 #include "anim/placement.h"
 #include "card/greeting.h"
-#include "flow/globals.h"
 #include "gfx/picture.h"
-#include "platform/machine.h"
-#include "platform/printer.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/printer.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "quiet_stderr.h"
 #include "scenes/scene_data.h"
 

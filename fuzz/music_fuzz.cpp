@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/globals.h"
 #include "host/audio/synthesizer.h"
-#include "platform/machine.h"
-#include "platform/music.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/music.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "quiet_stderr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,11 +8,11 @@
 
 #include "anim/effects.h"
 #include "anim/placement.h"
-#include "flow/globals.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
 #include "gfx/sprite_put.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 #include "quiet_stderr.h"
 
 namespace {

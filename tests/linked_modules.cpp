@@ -1,5 +1,5 @@
 // The test binary links the modules' code itself, and uses it in place of the module files.
-#include "host/printer/print_module.h"
+#include "host/print_module/print_module.h"
 #include "host/sdl/window_module.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "anim/effect_trace.h"
 #include "anim/effects.h"
 #include "anim/sprite_lookup.h"
-#include "flow/globals.h"
-#include "flow/numbers.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
+#include "program/numbers.h"
 
 namespace yule {
 

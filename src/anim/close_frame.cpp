@@ -2,9 +2,9 @@
 // only the target rectangle is left open, while the snow and the target's own animation go on.
 #include "anim/effect_trace.h"
 #include "anim/effects.h"
-#include "flow/globals.h"
-#include "flow/numbers.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
+#include "program/numbers.h"
 
 namespace yule {
 

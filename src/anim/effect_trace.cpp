@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "anim/placement.h"
-#include "flow/globals.h"
 #include "gfx/snow.h"
 #include "gfx/sprite_put.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 

@@ -1,9 +1,9 @@
 #include "anim/placement.h"
 
-#include "flow/globals.h"
-#include "flow/numbers.h"
 #include "gfx/picture.h"
 #include "gfx/sprite_put.h"
+#include "program/globals.h"
+#include "program/numbers.h"
 
 namespace yule {
 

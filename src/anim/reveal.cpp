@@ -5,9 +5,9 @@
 #include "anim/effects.h"
 #include "anim/placement.h"
 #include "anim/sprite_lookup.h"
-#include "flow/globals.h"
-#include "flow/numbers.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
+#include "program/numbers.h"
 
 namespace yule {
 

@@ -3,8 +3,8 @@
 // sprite table or the position arrays: a look-up outside them finds 0.
 #include <cstdint>
 
-#include "flow/globals.h"
 #include "gfx/picture.h"
+#include "program/globals.h"
 
 namespace yule {
 

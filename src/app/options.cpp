@@ -13,8 +13,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/common/hotkeys.h"
-#include "platform/keyboard.h"
+#include "host/window/hotkeys.h"
+#include "pc/keyboard.h"
 
 namespace yule {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "app/options.h"
-#include "host/common/xdg_dirs.h"
+#include "host/desktop/xdg_dirs.h"
 
 namespace yule {
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/program_end.h"
+#include "pc/program_end.h"
 
 namespace yule {
 

@@ -2,7 +2,7 @@
 // Signals from outside: Ctrl-C (SIGINT) and SIGTERM end the run the way the window's close
 // button does, so every writer still closes properly; a reader that goes away (SIGPIPE) is a
 // write error where it happens, never the end of the program.
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace yule {
 

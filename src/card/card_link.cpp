@@ -1,7 +1,7 @@
 #include "card/card_link.h"
 
 #include "card/greeting.h"
-#include "platform/pc_letters.h"
+#include "pc/pc_letters.h"
 
 namespace yule {
 namespace {

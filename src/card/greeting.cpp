@@ -3,8 +3,8 @@
 #include <string>
 
 #include "card/printing.h"
-#include "flow/globals.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 #include "scenes/script.h"
 #include "scenes/show_observer.h"
 

@@ -2,9 +2,9 @@
 
 #include "anim/placement.h"
 #include "card/greeting.h"
-#include "flow/globals.h"
 #include "gfx/picture.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 #include "scenes/scene_data.h"
 #include "scenes/script.h"
 #include "scenes/show_observer.h"

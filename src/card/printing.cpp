@@ -4,9 +4,9 @@
 
 #include "card/greeting.h"
 #include "card/strip_routine.h"
-#include "flow/globals.h"
-#include "platform/machine.h"
-#include "platform/music.h"
+#include "pc/machine.h"
+#include "pc/music.h"
+#include "program/globals.h"
 
 namespace yule {
 

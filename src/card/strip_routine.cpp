@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "flow/globals.h"
-#include "platform/machine.h"
-#include "platform/printer.h"
+#include "pc/machine.h"
+#include "pc/printer.h"
+#include "program/globals.h"
 
 namespace yule {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "flow/globals.h"
 #include "gfx/engine_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 

@@ -1,8 +1,8 @@
 #include "gfx/snow.h"
 
-#include "flow/globals.h"
 #include "gfx/engine_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 

@@ -1,9 +1,9 @@
 #include "program/main_loop.h"
 
 #include "card/menu.h"
-#include "flow/screen_setup.h"
 #include "gfx/snow.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/screen_setup.h"
 #include "scenes/scenes.h"
 #include "scenes/show_observer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/program_end.h"
+#include "pc/program_end.h"
 
 namespace yule {
 

@@ -1,8 +1,8 @@
 // A fresh program lives at the top, beside the main loop: it resets every subsystem below.
-#include "flow/globals.h"
 #include "gfx/engine_state.h"
-#include "platform/machine.h"
-#include "platform/music.h"
+#include "pc/machine.h"
+#include "pc/music.h"
+#include "program/globals.h"
 
 namespace yule {
 

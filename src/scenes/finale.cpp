@@ -1,7 +1,7 @@
 // The closing scene, on picture 2 again: three pieces opening up with snow, the animations of
 // the first scene of the show, and a frame closing in on the pair at the top.
 #include "anim/placement.h"
-#include "flow/globals.h"
+#include "program/globals.h"
 #include "scenes/scene_data.h"
 #include "scenes/scenes.h"
 #include "scenes/script.h"

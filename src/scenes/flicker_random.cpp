@@ -1,6 +1,6 @@
 #include "scenes/flicker_random.h"
 
-#include "flow/globals.h"
+#include "program/globals.h"
 
 namespace yule {
 

@@ -1,7 +1,7 @@
 // The opening scene, on picture 1: the border, the picture built piece by piece, the twinkle of
 // its top pair, performed once at start-up.
 #include "anim/placement.h"
-#include "flow/globals.h"
+#include "program/globals.h"
 #include "scenes/scene_data.h"
 #include "scenes/scenes.h"
 #include "scenes/script.h"

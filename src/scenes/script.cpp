@@ -3,12 +3,12 @@
 #include "anim/effects.h"
 #include "anim/placement.h"
 #include "anim/sprite_lookup.h"
-#include "flow/globals.h"
-#include "flow/pacing.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
-#include "platform/machine.h"
-#include "platform/music.h"
+#include "pc/machine.h"
+#include "pc/music.h"
+#include "program/globals.h"
+#include "program/pacing.h"
 #include "scenes/show_observer.h"
 
 namespace yule {

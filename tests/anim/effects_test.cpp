@@ -9,10 +9,10 @@
 
 #include "anim/effect_trace.h"
 #include "anim/effects.h"
-#include "flow/globals.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "host/common/png_file.h"
+#include "host/capture/png_file.h"
 
 namespace yule {
 namespace {

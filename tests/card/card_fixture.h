@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "anim/placement.h"
-#include "flow/globals.h"
 #include "gfx/picture_fixture.h"
-#include "platform/font8x8.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/printer.h"
-#include "platform/program_end.h"
+#include "pc/font8x8.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "pc/printer.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "scenes/scene_data.h"
 #include "support/scratch_dir.h"
 

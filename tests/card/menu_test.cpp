@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "card/card_fixture.h"
-#include "platform/program_end.h"
+#include "pc/program_end.h"
 #include "scenes/show_observer.h"
 
 namespace yule {

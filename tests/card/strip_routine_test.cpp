@@ -9,7 +9,7 @@
 
 #include "card/card_fixture.h"
 #include "card/printing.h"
-#include "flow/globals.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "flow/globals.h"
 #include "gfx/picture.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule::testing {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "flow/globals.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

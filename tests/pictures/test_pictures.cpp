@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/font8x8.h"
+#include "pc/font8x8.h"
 
 namespace yule::testpics {
 

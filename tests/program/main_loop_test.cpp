@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/globals.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/show_observer.h"
 

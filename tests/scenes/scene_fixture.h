@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/globals.h"
-#include "flow/screen_setup.h"
 #include "gfx/snow.h"
+#include "pc/machine.h"
 #include "pictures/test_pictures.h"
-#include "platform/machine.h"
+#include "program/globals.h"
+#include "program/screen_setup.h"
 #include "scenes/script.h"
 
 namespace yule::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/numbers.h"
+#include "program/numbers.h"
 #include "scenes/flicker_random.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_fixture.h"

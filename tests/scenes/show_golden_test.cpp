@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_shots.h"
-#include "flow/globals.h"
-#include "host/common/png_file.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "host/capture/png_file.h"
+#include "host/capture/scene_shots.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/show_observer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/sdl/sdl_host.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace yule::testing {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "host/sdl/sdl_host.h"
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
-#include "platform/vtime.h"
+#include "pc/keyboard.h"
+#include "pc/program_end.h"
+#include "pc/vtime.h"
 #include "support/presenter_compare.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gfx/picture_file.h"
-#include "host/common/png_file.h"
+#include "host/capture/png_file.h"
 #include "support/scratch_dir.h"
 
 namespace yule {

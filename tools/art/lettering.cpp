@@ -1,6 +1,6 @@
 #include "lettering.h"
 
-#include "platform/font8x8.h"
+#include "pc/font8x8.h"
 
 namespace yule::art {
 

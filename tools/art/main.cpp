@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/png_file.h"
+#include "host/capture/png_file.h"
 #include "picture.h"
 #include "preview.h"
 #include "stamps.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/common/png_file.h"
+#include "host/capture/png_file.h"
 #include "lettering.h"
 
 namespace yule::art {

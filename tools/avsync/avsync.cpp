@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/globals.h"
 #include "host/audio/synthesizer.h"
 #include "host/sdl/sdl_host.h"
-#include "platform/machine.h"
-#include "platform/music.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/music.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 
 namespace yule {
 namespace {

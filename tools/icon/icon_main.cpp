@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/globals.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/show_observer.h"
 

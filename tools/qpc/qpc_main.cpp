@@ -15,10 +15,10 @@
 #include <system_error>
 #include <vector>
 
+#include "files/output_file.h"
 #include "gfx/picture.h"
 #include "gfx/picture_file.h"
-#include "host/common/output_file.h"
-#include "host/common/png_file.h"
+#include "host/capture/png_file.h"
 
 namespace fs = std::filesystem;
 using yule::IndexedImage;

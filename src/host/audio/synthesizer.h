@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace yule {
 

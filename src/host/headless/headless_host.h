@@ -2,7 +2,7 @@
 // No window and no audio device: virtual time runs unthrottled, so a run takes a fraction of its
 // virtual length and every run is the same. It makes no sound: a sound file or a video listens
 // for itself (host/audio).
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace yule {
 

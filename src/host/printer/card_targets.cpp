@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "host/printer/print_module.h"
+#include "host/print_module/print_module.h"
 #include "host/printer/printer_targets.h"
 
 namespace yule {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/printer/print_module.h"
+#include "host/print_module/print_module.h"
 
 namespace yule {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/printer/card_render.h"
+#include "host/print_module/card_render.h"
 #include "host/printer/delivery.h"
 #include "host/printer/page_ends.h"
-#include "platform/printer.h"
+#include "pc/printer.h"
 
 namespace yule {
 

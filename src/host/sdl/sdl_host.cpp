@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/common/hotkeys.h"
-#include "host/common/key_overlay.h"
-#include "host/common/png_file.h"
-#include "host/common/window_fit.h"
-#include "host/common/xdg_dirs.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/pc_letters.h"
-#include "platform/program_end.h"
+#include "host/capture/png_file.h"
+#include "host/desktop/xdg_dirs.h"
+#include "host/window/hotkeys.h"
+#include "host/window/key_overlay.h"
+#include "host/window/window_fit.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/pc_letters.h"
+#include "pc/program_end.h"
 
 namespace yule {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/audio/synthesizer.h"
-#include "host/common/hotkeys.h"
-#include "host/common/window_scaler.h"
-#include "platform/host.h"
+#include "host/window/hotkeys.h"
+#include "host/window/window_scaler.h"
+#include "pc/host.h"
 
 union SDL_Event;
 

@@ -1,9 +1,9 @@
 #pragma once
-// The window module's table of entry points (see host/common/modules.h).
+// The window module's table of entry points (see host/desktop/modules.h).
 #include <memory>
 #include <string>
 
-#include "host/common/modules.h"
+#include "host/desktop/modules.h"
 #include "host/sdl/sdl_host.h"
 
 namespace yule {

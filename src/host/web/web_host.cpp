@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "host/web/web_keys.h"
-#include "platform/machine.h"
-#include "platform/pc_letters.h"
+#include "pc/machine.h"
+#include "pc/pc_letters.h"
 
 namespace yule {
 

@@ -8,8 +8,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/keyboard.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
 
 namespace yule {
 

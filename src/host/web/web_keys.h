@@ -3,7 +3,7 @@
 // Plain C++ (no browser in it), so that the table is tested natively.
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace yule {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "card/card_link.h"
-#include "flow/globals.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
-#include "platform/machine.h"
-#include "platform/pc_letters.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/pc_letters.h"
+#include "pc/program_end.h"
+#include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/show_observer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/printer/page_ends.h"
-#include "platform/printer.h"
+#include "pc/printer.h"
 
 namespace yule {
 

@@ -1,7 +1,0 @@
-#include "flow/globals.h"
-
-namespace yule {
-
-Globals g;
-
-}  // namespace yule

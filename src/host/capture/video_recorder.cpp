@@ -1,0 +1,396 @@
+#include "host/capture/video_recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "pc/program_end.h"
+#include "pc/screen.h"
+
+namespace yule {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowerExtension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext;
+}
+
+// "m:ss.s" of virtual time.
+std::string clockText(VTime t) {
+  const std::int64_t tenths = t * 10 / kTicksPerSecond;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", static_cast<long long>(tenths / 600),
+                static_cast<long long>(tenths / 10 % 60), static_cast<long long>(tenths % 10));
+  return text;
+}
+
+// A name for the file while ffmpeg writes it: hidden, beside the final one, created here so that
+// a place that cannot be written is told before anything starts.
+bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::string& error) {
+  const fs::path dir = path.parent_path();
+  for (int n = 0; n < 100; ++n) {
+    // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
+    std::string name = ".";
+    name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
+    if (n) name.append("-").append(std::to_string(n));
+    name.append(".").append(tag);
+    temp = dir.empty() ? fs::path(name) : dir / name;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "cannot write " + path.string() + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool videoFormatFor(const fs::path& path, VideoFormat& format) {
+  const std::string ext = lowerExtension(path);
+  if (ext == ".mp4") {
+    format = VideoFormat::kMp4;
+    return true;
+  }
+  if (ext == ".gif") {
+    format = VideoFormat::kGif;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+const std::vector<std::string> kInput = {"-hide_banner", "-nostdin", "-loglevel", "error"};
+
+std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+}  // namespace
+
+std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& output) {
+  std::vector<std::string> args = with(kInput, {"-f", "matroska", "-i", "pipe:3", "-map", "0:v"});
+  if (format == VideoFormat::kMp4) {
+    // The frames come at twice the size already, as the encoder takes them (each pixel a 2 x 2
+    // block, which the colour subsampling keeps whole), shown at 4:3. The frames keep their own
+    // times; without B-frames the last one, however long after the one before, still ends the
+    // stream.
+    args = with(args, {"-vf", "setsar=5/6", "-c:v", "libx264", "-preset", "veryfast", "-tune",
+                       "animation", "-crf", "18", "-bf", "0", "-pix_fmt", "yuv420p", "-fps_mode",
+                       "passthrough", "-f", "mp4"});
+  } else {
+    // The frames come at twice the size already, in their four colours: nothing to scale,
+    // quantise or dither.
+    args = with(args, {"-c:v", "gif", "-fps_mode", "passthrough", "-f", "gif"});
+  }
+  return with(args, {"-y", output.string()});
+}
+
+std::vector<std::string> soundArguments(const fs::path& output) {
+  return with(kInput,
+              {"-f", "f32le", "-ar", std::to_string(kAudioRate), "-ac", "1", "-i", "pipe:3", "-c:a",
+               "aac", "-aac_coder", "fast", "-b:a", "128k", "-f", "mp4", "-y", output.string()});
+}
+
+std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& sound,
+                                      const fs::path& output) {
+  return with(kInput,
+              {"-i", picture.string(), "-i", sound.string(), "-map", "0:v", "-map", "1:a", "-c",
+               "copy", "-movflags", "+faststart", "-f", "mp4", "-y", output.string()});
+}
+
+bool VideoRecorder::check(const fs::path& path, std::string& error) {
+  VideoFormat format;
+  if (!videoFormatFor(path, format)) {
+    error = "--record " + path.string() + ": the file's name must end in .mp4 or .gif";
+    return false;
+  }
+  if (findOnPath("ffmpeg").empty()) {
+    error =
+        "--record needs the ffmpeg program, and there is none on the PATH (on Debian: "
+        "apt-get install ffmpeg)";
+    return false;
+  }
+  fs::path temp;
+  if (!makeTempFile(path, "part", temp, error)) {
+    error = "--record: " + error;
+    return false;
+  }
+  std::error_code ec;
+  fs::remove(temp, ec);
+  return true;
+}
+
+std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
+                                                    std::string& error) {
+  if (!check(path, error)) return nullptr;
+  VideoFormat format;
+  videoFormatFor(path, format);
+  std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));
+  r->ffmpeg_ = findOnPath("ffmpeg");
+  const bool mp4 = format == VideoFormat::kMp4;
+  if (!makeTempFile(path, "part", r->outputTemp_, error) ||
+      (mp4 && (!makeTempFile(path, "video", r->pictureTemp_, error) ||
+               !makeTempFile(path, "sound", r->soundTemp_, error)))) {
+    error = "--record: " + error;
+    return nullptr;
+  }
+  const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
+  if (!r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut), error) ||
+      (mp4 && !r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), error, true))) {
+    error = "--record " + path.string() + ": " + error;
+    return nullptr;
+  }
+  r->send();
+  if (r->failed_) {
+    error = r->failure_;
+    return nullptr;
+  }
+  return r;
+}
+
+VideoRecorder::VideoRecorder(Host& inner, VideoFormat format, fs::path path)
+    : inner_(inner),
+      format_(format),
+      path_(std::move(path)),
+      stream_([format] {
+        MatroskaVideo v;
+        v.width = kScreenWidth * 2;
+        v.height = kScreenHeight * 2;
+        v.displayWidth = 640;
+        v.displayHeight = 480;
+        v.yuv420 = format == VideoFormat::kMp4;
+        return v;
+      }()),
+      gridHz_(format == VideoFormat::kGif ? 50 : kDisplayHz),
+      terminal_(::isatty(2) == 1) {}
+
+VideoRecorder::~VideoRecorder() {
+  if (picture_.running()) picture_.stop();
+  if (sound_.running()) sound_.stop();
+  removeTemps();
+}
+
+void VideoRecorder::removeTemps() {
+  std::error_code ec;
+  for (fs::path* temp : {&pictureTemp_, &soundTemp_, &outputTemp_}) {
+    if (!temp->empty()) fs::remove(*temp, ec);
+    temp->clear();
+  }
+}
+
+void VideoRecorder::present(const ScreenBuffer& screen, const Palette& palette) {
+  incoming_.screen = screen;
+  incoming_.palette = palette;
+  haveIncoming_ = true;
+  inner_.present(screen, palette);
+}
+
+void VideoRecorder::samples(const float* samples, std::size_t count) {
+  if (format_ == VideoFormat::kMp4 && !failed_) {
+    samples_.insert(samples_.end(), samples, samples + count);
+  }
+}
+
+void VideoRecorder::pumpInput(Keyboard& keyboard) {
+  if (failed_ && !reported_) {
+    reported_ = true;
+    throw ProgramEnd{1, failure_};
+  }
+  inner_.pumpInput(keyboard);
+}
+
+void VideoRecorder::pace(VTime now) {
+  if (!failed_) {
+    sendPointsBefore(now * kDisplayHz / kTicksPerSecond, false);
+    if (haveIncoming_) current_ = incoming_;
+    haveIncoming_ = false;
+    send();
+    report(now, false);
+  }
+  inner_.pace(now);
+}
+
+void VideoRecorder::sendPointsBefore(std::int64_t frame, bool last) {
+  // Point j is at j / gridHz_ seconds, which 60 Hz frame j * 60 / gridHz_ shows.
+  while (nextPoint_ * kDisplayHz / gridHz_ < frame) {
+    if (nextPoint_ == 0 || !(current_ == sent_)) sendFrame(nextPoint_, current_);
+    ++nextPoint_;
+  }
+  if (!last || nextPoint_ == 0) return;
+  // The last picture goes twice, one step apart, so that the file knows how long to show it (a
+  // GIF shows its last frame for as long as the one before): the video ends a step or two
+  // after the run. Every point after the last one sent showed the same picture.
+  const std::int64_t end = nextPoint_ - 1;
+  if (lastPoint_ < end - 1) sendFrame(end - 1, current_);
+  if (lastPoint_ < end) sendFrame(end, current_);
+  if (previousPoint_ != lastPoint_ - 1) sendFrame(lastPoint_ + 1, current_);
+}
+
+void VideoRecorder::sendFrame(std::int64_t point, const Picture& picture) {
+  if (format_ == VideoFormat::kMp4) {
+    yuvFrame(picture);
+  } else {
+    paletteFrame(picture);
+  }
+  stream_.addFrame((point * 1000 + gridHz_ / 2) / gridHz_, block_);
+  sent_ = picture;
+  previousPoint_ = lastPoint_;
+  lastPoint_ = point;
+  ++framesSent_;
+}
+
+// Twice the size, each pixel a 2 x 2 block of indices, then the palette.
+void VideoRecorder::paletteFrame(const Picture& picture) {
+  constexpr int kWidth = 2 * kScreenWidth;
+  block_.resize(static_cast<std::size_t>(kWidth) * 2 * kScreenHeight + 16);
+  std::uint8_t* out = block_.data();
+  std::uint8_t numbers[kScreenWidth];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    decodeRow(picture.screen, y, numbers);
+    for (int x = 0; x < kScreenWidth; ++x)
+      out[2 * x] = out[2 * x + 1] = numbers[x];
+    std::memcpy(out + kWidth, out, kWidth);
+    out += 2 * kWidth;
+  }
+  for (std::uint32_t rgb : picture.palette) {
+    const std::uint32_t argb = 0xFF000000u | rgb;
+    for (int i = 0; i < 4; ++i)
+      *out++ = static_cast<std::uint8_t>(argb >> (8 * i));
+  }
+}
+
+// Twice the size in planar Y, U and V as the encoder takes them: each pixel is a 2 x 2 block
+// of luma and one sample of each chroma plane, so the chroma planes are the screen's own size.
+// The colours are BT.601's, in the studio range, as ffmpeg converts them.
+void VideoRecorder::yuvFrame(const Picture& picture) {
+  std::uint8_t luma[4], blue[4], red[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int r = static_cast<int>(picture.palette[i] >> 16 & 0xFF);
+    const int g = static_cast<int>(picture.palette[i] >> 8 & 0xFF);
+    const int b = static_cast<int>(picture.palette[i] & 0xFF);
+    const auto part = [](double v) {
+      return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+    };
+    luma[i] = part(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
+    blue[i] = part(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
+    red[i] = part(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
+  }
+  constexpr int kWidth = 2 * kScreenWidth;
+  constexpr std::size_t kLuma = std::size_t{kWidth} * 2 * kScreenHeight;
+  constexpr std::size_t kChroma = std::size_t{kScreenWidth} * kScreenHeight;
+  block_.resize(kLuma + 2 * kChroma);
+  std::uint8_t* y = block_.data();
+  std::uint8_t* u = y + kLuma;
+  std::uint8_t* v = u + kChroma;
+  std::uint8_t numbers[kScreenWidth];
+  for (int row = 0; row < kScreenHeight; ++row) {
+    decodeRow(picture.screen, row, numbers);
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t n = numbers[x] & 3;
+      y[2 * x] = y[2 * x + 1] = luma[n];
+      u[x] = blue[n];
+      v[x] = red[n];
+    }
+    std::memcpy(y + kWidth, y, kWidth);
+    y += 2 * kWidth;
+    u += kScreenWidth;
+    v += kScreenWidth;
+  }
+}
+
+void VideoRecorder::send() {
+  if (failed_) return;
+  std::vector<std::uint8_t>& bytes = stream_.pending();
+  if (!bytes.empty() && !picture_.write(bytes.data(), bytes.size())) return fail(picture_);
+  bytes.clear();
+  if (!samples_.empty()) {
+    // Little-endian floats, as they are.
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(samples_.data());
+    if (!sound_.write(raw, samples_.size() * sizeof(float))) return fail(sound_);
+    samples_.clear();
+  }
+}
+
+void VideoRecorder::fail(FfmpegProcess& which) {
+  failed_ = true;
+  failure_ = "--record " + path_.string() + ": " + which.stop();
+  if (picture_.running()) picture_.stop();
+  if (sound_.running()) sound_.stop();
+  removeTemps();
+  if (progress_ && terminal_ && reportedSecond_ >= 0) std::fputs("\n", stderr);
+}
+
+void VideoRecorder::report(VTime now, bool done) {
+  if (!progress_) return;
+  const std::string name = path_.filename().string();
+  if (done) {
+    std::fprintf(stderr, "%syulecard: recorded %s: %s of virtual time\n",
+                 terminal_ ? "\r\33[K" : "", path_.string().c_str(), clockText(now).c_str());
+    return;
+  }
+  if (!terminal_) return;
+  const std::int64_t second = now / kTicksPerSecond;
+  const auto wall = std::chrono::steady_clock::now();
+  if (second == reportedSecond_ || wall - lastReport_ < std::chrono::milliseconds(200)) return;
+  reportedSecond_ = second;
+  lastReport_ = wall;
+  std::fprintf(stderr, "\ryulecard: recording %s: %s of virtual time", name.c_str(),
+               clockText(now).c_str());
+  std::fflush(stderr);
+}
+
+bool VideoRecorder::finish(VTime end, std::string& error) {
+  if (!failed_) {
+    if (haveIncoming_) current_ = incoming_;
+    haveIncoming_ = false;
+    sendPointsBefore(end * kDisplayHz / kTicksPerSecond + 1, true);
+    stream_.pending(true);
+    send();
+  }
+  if (failed_) {
+    if (!reported_) error = failure_;
+    reported_ = true;
+    return false;
+  }
+  std::string why;
+  bool ok = picture_.finish(why) && (format_ != VideoFormat::kMp4 || sound_.finish(why));
+  if (ok && format_ == VideoFormat::kMp4) {
+    FfmpegProcess mux;
+    ok = mux.start(ffmpeg_, muxArguments(pictureTemp_, soundTemp_, outputTemp_), why) &&
+         mux.finish(why);
+  }
+  std::error_code ec;
+  if (ok) {
+    fs::rename(outputTemp_, path_, ec);
+    if (ec) why = "cannot name the file: " + ec.message();
+  }
+  if (!ok || ec) {
+    finishFailed_ = true;
+    error = "--record " + path_.string() + ": " + why;
+    removeTemps();
+    return false;
+  }
+  outputTemp_.clear();
+  removeTemps();
+  report(end, true);
+  return true;
+}
+
+}  // namespace yule

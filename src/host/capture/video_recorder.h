@@ -1,0 +1,130 @@
+#pragma once
+// --record FILE.mp4 / FILE.gif: a host in front of another that also sends the run to ffmpeg,
+// frames and sound both on the virtual timeline.
+//
+// The screen is sampled at each point of a grid of virtual time: 60 a second for an MP4, 50 for
+// a GIF (whose frame times are counted in hundredths). A point shows the screen as the machine
+// presented it at the last sync at or before it. Only points at which the picture changed are
+// sent, so a still picture costs nothing and the file's frame rate is variable; the first point
+// and the last ones are always sent, so the video spans the whole run.
+//
+// MP4: H.264 at twice the size with nearest-neighbour scaling, shown at 4:3, and AAC sound. The
+// picture and the sound are encoded by two runs of ffmpeg side by side (ffmpeg encodes one
+// stream at a time), and a third puts them together in the file at the end.
+// GIF: the four colours exactly, no dithering, no sound.
+//
+// Headless, the run goes as fast as ffmpeg encodes; with a window it goes alongside the show.
+// When ffmpeg stops reading, the next input pump ends the run with ffmpeg's own message.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/audio/synthesizer.h"
+#include "host/capture/ffmpeg_process.h"
+#include "host/capture/matroska_stream.h"
+#include "pc/host.h"
+
+namespace yule {
+
+enum class VideoFormat { kMp4, kGif };
+
+// The format a --record path names, by its extension; false for any other.
+bool videoFormatFor(const std::filesystem::path& path, VideoFormat& format);
+
+// The arguments of the runs of ffmpeg: the frames (a Matroska stream on fd 3) into `output`;
+// the sound (mono floats at kAudioRate on fd 3) into `output`; the two into one MP4.
+std::vector<std::string> pictureArguments(VideoFormat format, const std::filesystem::path& output);
+std::vector<std::string> soundArguments(const std::filesystem::path& output);
+std::vector<std::string> muxArguments(const std::filesystem::path& picture,
+                                      const std::filesystem::path& sound,
+                                      const std::filesystem::path& output);
+
+// An MP4's sound comes as the samples of a synthesizer that it listens to (a GIF has none).
+class VideoRecorder final : public Host, public SampleSink {
+ public:
+  // Checks that `path` names a format, that ffmpeg is on the PATH and that `path` can be
+  // written. Returns false with `error` set (a message for the viewer).
+  static bool check(const std::filesystem::path& path, std::string& error);
+  // Checks as check() does and starts ffmpeg. The
+  // file is written under a temporary name beside `path` and takes its name when finished.
+  // Returns nullptr with `error` set (a message for the viewer).
+  static std::unique_ptr<VideoRecorder> start(const std::filesystem::path& path, Host& inner,
+                                              std::string& error);
+  ~VideoRecorder() override;
+
+  // Writes a progress line on stderr while recording (on a terminal, one line kept up to date).
+  void showProgress(bool on) { progress_ = on; }
+
+  void present(const ScreenBuffer& screen, const Palette& palette) override;
+  void sound(const SoundSpan& span) override { inner_.sound(span); }
+  // The run's sound, for an MP4 (a GIF ignores it).
+  void samples(const float* samples, std::size_t count) override;
+  bool wantsSound() const { return format_ == VideoFormat::kMp4; }
+  // Throws ProgramEnd (exit code 1, ffmpeg's message) once ffmpeg has stopped reading.
+  void pumpInput(Keyboard& keyboard) override;
+  void pace(VTime now) override;
+
+  // Ends the recording at virtual time `end` (the run's end): sends the last frame and sound,
+  // waits for ffmpeg and gives the file its name. Returns false with `error` set when anything
+  // failed; the partial file is then removed. A failure already reported through pumpInput
+  // is not reported again (`error` stays empty).
+  bool finish(VTime end, std::string& error);
+
+  const std::filesystem::path& path() const { return path_; }
+  bool failed() const { return failed_ || finishFailed_; }
+  long framesSent() const { return framesSent_; }
+
+ private:
+  struct Picture {
+    ScreenBuffer screen{};
+    Palette palette{};
+    bool operator==(const Picture&) const = default;
+  };
+
+  VideoRecorder(Host& inner, VideoFormat format, std::filesystem::path path);
+  // Sends every grid point shown by a 60 Hz frame before `frame`.
+  void sendPointsBefore(std::int64_t frame, bool last);
+  void sendFrame(std::int64_t point, const Picture& picture);
+  // The frame's bytes into block_, for the GIF and for the MP4.
+  void paletteFrame(const Picture& picture);
+  void yuvFrame(const Picture& picture);
+  void send();
+  void fail(FfmpegProcess& which);
+  void removeTemps();
+  void report(VTime now, bool done);
+
+  Host& inner_;
+  VideoFormat format_;
+  std::filesystem::path path_;
+  std::filesystem::path pictureTemp_, soundTemp_, outputTemp_;  // beside path_, hidden
+  std::filesystem::path ffmpeg_;
+  FfmpegProcess picture_;
+  FfmpegProcess sound_;  // MP4 only
+  MatroskaStream stream_;
+  int gridHz_;
+
+  Picture current_;  // the screen as the last sync left it
+  Picture incoming_;
+  bool haveIncoming_ = false;
+  Picture sent_;  // the picture of the last frame sent
+  std::int64_t nextPoint_ = 0;
+  std::int64_t lastPoint_ = -1;      // the last point sent
+  std::int64_t previousPoint_ = -1;  // the one sent before it
+  std::vector<float> samples_;       // sound not yet sent
+  std::vector<std::uint8_t> block_;
+  long framesSent_ = 0;
+
+  bool failed_ = false;
+  bool finishFailed_ = false;
+  bool reported_ = false;  // the failure has been thrown to the run
+  std::string failure_;
+  bool progress_ = false;
+  bool terminal_ = false;
+  std::chrono::steady_clock::time_point lastReport_{};
+  std::int64_t reportedSecond_ = -1;
+};
+
+}  // namespace yule

@@ -1,0 +1,199 @@
+#include "host/capture/wav_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace yule {
+
+namespace {
+
+constexpr long kHeaderBytes = 44;  // RIFF, "fmt " and the start of "data"
+
+void put16(std::uint8_t* at, std::uint32_t v) {
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+  put16(at, v);
+  put16(at + 2, v >> 16);
+}
+
+std::uint32_t get16(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0] | at[1] << 8);
+}
+
+std::uint32_t get32(const std::uint8_t* at) {
+  return get16(at) | get16(at + 2) << 16;
+}
+
+// The header of a mono 16-bit PCM file holding `dataBytes` of samples.
+void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
+  std::memcpy(h, "RIFF", 4);
+  put32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  put32(h + 16, 16);  // the size of the format chunk
+  put16(h + 20, 1);   // PCM
+  put16(h + 22, 1);   // one channel
+  put32(h + 24, static_cast<std::uint32_t>(sampleRate));
+  put32(h + 28, static_cast<std::uint32_t>(sampleRate) * 2);  // bytes a second
+  put16(h + 32, 2);                                           // bytes a frame
+  put16(h + 34, 16);                                          // bits a sample
+  std::memcpy(h + 36, "data", 4);
+  put32(h + 40, dataBytes);
+}
+
+// A sample in -1..1 as a 16-bit one, the way the files written so far have it: rounded to a
+// 32-bit one (clipped, to nearest with ties to even), of which the top 16 bits are kept. The
+// sample times 2^31 is exact in a double, and adding and taking away 1.5 * 2^52 rounds it to a
+// whole number as the hardware's default rounding does, with no call per sample.
+constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+
+std::int16_t toPcm16(float sample) {
+  double scaled = 2147483648.0 * static_cast<double>(sample);
+  scaled = scaled < -2147483648.0 ? -2147483648.0 : scaled;
+  scaled = scaled > 2147483647.0 ? 2147483647.0 : scaled;
+  scaled = scaled == scaled ? scaled : 0.0;  // NaN is silence
+  const auto wide = static_cast<std::int32_t>((scaled + kRound) - kRound);
+  return static_cast<std::int16_t>(wide >> 16);
+}
+
+// Whether every sample lies inside -1..1 (and none is NaN), so that none needs clipping.
+bool unclipped(const float* samples, std::size_t count) {
+  std::uint32_t top = 0;  // the largest magnitude's bits
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(samples[i]) & 0x7FFFFFFFu;
+    top = magnitude > top ? magnitude : top;
+  }
+  return top < std::bit_cast<std::uint32_t>(1.0f);
+}
+
+// toPcm16 for samples that need no clipping, in a loop with no branch.
+void toPcm16Unclipped(const float* samples, std::size_t count, std::int16_t* pcm) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const double scaled = 2147483648.0 * static_cast<double>(samples[i]);
+    pcm[i] = static_cast<std::int16_t>(static_cast<std::int32_t>((scaled + kRound) - kRound) >> 16);
+  }
+}
+
+}  // namespace
+
+WavWriter::~WavWriter() {
+  std::string ignored;
+  close(ignored);
+}
+
+bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
+  std::string ignored;
+  close(ignored);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  buffer_.resize(std::size_t{1} << 20);
+  std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
+  // The sizes are filled in when the file is closed.
+  std::uint8_t header[kHeaderBytes];
+  makeHeader(header, sampleRate, 0);
+  failed_ = std::fwrite(header, 1, sizeof header, f) != sizeof header;
+  file_ = f;
+  path_ = path;
+  sampleRate_ = sampleRate;
+  return true;
+}
+
+void WavWriter::write(const float* samples, std::size_t count) {
+  if (file_ == nullptr || count == 0) return;
+  std::int16_t pcm[2048];
+  while (count > 0) {
+    const std::size_t n = std::min(count, std::size(pcm));
+    if (unclipped(samples, n)) {
+      toPcm16Unclipped(samples, n, pcm);
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        pcm[i] = toPcm16(samples[i]);
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<std::uint16_t>(pcm[i]);
+        pcm[i] = static_cast<std::int16_t>(v >> 8 | v << 8);
+      }
+    }
+    if (std::fwrite(pcm, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
+    samples += n;
+    count -= n;
+  }
+}
+
+bool WavWriter::close(std::string& error) {
+  if (file_ == nullptr) return true;
+  std::FILE* f = static_cast<std::FILE*>(file_);
+  file_ = nullptr;
+  const long end = std::ftell(f);
+  if (end >= kHeaderBytes) {
+    std::uint8_t header[kHeaderBytes];
+    makeHeader(header, sampleRate_, static_cast<std::uint32_t>(end - kHeaderBytes));
+    if (std::fseek(f, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, f) != sizeof header)
+      failed_ = true;
+  } else {
+    failed_ = true;
+  }
+  const bool closed = std::fclose(f) == 0;
+  if (failed_ || !closed) {
+    error = "could not write all of " + path_.string();
+    return false;
+  }
+  return true;
+}
+
+bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,
+             std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = "cannot read " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    error = path.string() + ": not a WAV file";
+    return false;
+  }
+  // The chunks: "fmt " says how the samples are stored, "data" holds them.
+  std::uint32_t channels = 0, bits = 0;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::uint32_t size = get32(&bytes[at + 4]);
+    const std::size_t body = at + 8;
+    if (size > bytes.size() - body) break;
+    if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && size >= 16) {
+      if (get16(&bytes[body]) != 1) break;  // not PCM
+      channels = get16(&bytes[body + 2]);
+      sampleRate = static_cast<int>(get32(&bytes[body + 4]));
+      bits = get16(&bytes[body + 14]);
+    } else if (std::memcmp(&bytes[at], "data", 4) == 0 && channels > 0 && bits == 16) {
+      const std::size_t frames = size / (2 * channels);
+      samples.resize(frames);
+      for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(get16(&bytes[body + 2 * channels * i]));
+        samples[i] = static_cast<float>(v) / 32768.0f;
+      }
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  error = path.string() + ": not a 16-bit PCM WAV file, or it ends early";
+  return false;
+}
+
+}  // namespace yule

@@ -1,0 +1,13 @@
+#include "host/print_module/print_module.h"
+
+namespace {
+
+std::unique_ptr<yule::PrinterTarget> cupsTarget(const std::string& queue, yule::CardPaper paper,
+                                                yule::PrinterLog log) {
+  return std::make_unique<yule::CupsTarget>(queue, paper, std::move(log));
+}
+
+}  // namespace
+
+extern "C" const yule::PrintModule yule_print_module = {yule::renderCard, yule::makeCardBook,
+                                                        cupsTarget};

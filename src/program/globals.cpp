@@ -1,0 +1,7 @@
+#include "program/globals.h"
+
+namespace yule {
+
+Globals g;
+
+}  // namespace yule

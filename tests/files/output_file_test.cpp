@@ -1,0 +1,106 @@
+#include "files/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+
+#include "host/capture/png_file.h"
+#include "support/scratch_dir.h"
+
+namespace yule {
+namespace {
+
+namespace fs = std::filesystem;
+
+IndexedImage tinyImage() {
+  IndexedImage img;
+  img.width = 2;
+  img.height = 1;
+  img.pixels = {0, 1};
+  img.palette = {0x000000, 0xFFFFFF};
+  return img;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool noHiddenFiles(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().front() == '.') return false;
+  return true;
+}
+
+// What a written PNG goes through: a link keeps being a link and its target gets the picture, a
+// device stays a device, a FIFO's reader gets the picture, and what cannot be written is told
+// with its reason and left as it was.
+TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
+  const fs::path dir = testing::freshTestDir("output_file");
+  std::string error;
+  const IndexedImage img = tinyImage();
+  ASSERT_TRUE(writeIndexedPng(dir / "plain.png", img, error)) << error;
+  const std::string png = contents(dir / "plain.png");
+  ASSERT_EQ(png.substr(1, 3), "PNG");
+
+  {  // a symbolic link, and one whose target is not there yet
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/target.png", dir / "link.png");
+    fs::create_symlink("real/later.png", dir / "dangling.png");
+    std::ofstream(dir / "real" / "target.png") << "old";
+    for (const char* name : {"link.png", "dangling.png"}) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(writeIndexedPng(dir / name, img, error)) << error;
+      EXPECT_TRUE(fs::is_symlink(dir / name));
+      EXPECT_EQ(contents(dir / name), png);
+    }
+    EXPECT_TRUE(noHiddenFiles(dir / "real"));
+  }
+  {  // a device
+    EXPECT_TRUE(writeIndexedPng("/dev/null", img, error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+  {  // a FIFO with a reader, and one without, which is told at once instead of waiting
+    const fs::path fifo = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(writeIndexedPng(fifo, img, error));
+    EXPECT_NE(error.find("No such device or address"), std::string::npos) << error;
+    auto read = std::async(std::launch::async, [&] { return contents(fifo); });
+    // The reader opens first; until it has, the writer is told there is none, so try again.
+    bool written = false;
+    for (int tries = 0; tries < 500 && !written; ++tries) {
+      written = writeIndexedPng(fifo, img, error);
+      if (!written) ::usleep(2000);
+    }
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(read.get(), png);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  struct Refused {
+    fs::path path;
+    const char* reason;
+  };
+  for (const Refused& row : {Refused{dir / "real", "Is a directory"},
+                             Refused{dir / "no" / "such.png", "No such file or directory"}}) {
+    SCOPED_TRACE(row.path);
+    error.clear();
+    EXPECT_FALSE(checkWritable(row.path, error));
+    EXPECT_EQ(error, "cannot write " + row.path.string() + ": " + row.reason);
+    error.clear();
+    EXPECT_FALSE(writeIndexedPng(row.path, img, error));
+    EXPECT_EQ(error, "cannot write " + row.path.string() + ": " + row.reason);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "real"));
+  EXPECT_TRUE(noHiddenFiles(dir));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace yule

@@ -1,0 +1,140 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "pc/keyboard.h"
+#include "pc/program_end.h"
+#include "support/presenter_compare.h"
+
+namespace yule {
+namespace {
+
+// The window host under SDL's dummy video driver, asked for by name.
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    host = SdlHost::open(SdlHostOptions{}, error);
+    ASSERT_TRUE(host) << error;
+  }
+  void TearDown() override {
+    host.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  std::unique_ptr<SdlHost> host;
+};
+
+TEST_F(SdlHostTest, KeysArriveAsTheProgramExpectsThem) {
+  struct Case {
+    SDL_Keycode sym;
+    std::string key;  // as the program reads it
+    Uint16 mod = KMOD_NONE;
+  };
+  const Case cases[] = {{SDLK_RETURN, "\r"},
+                        {SDLK_ESCAPE, "\x1b"},
+                        {SDLK_BACKSPACE, "\b"},
+                        {SDLK_TAB, "\t"},
+                        {SDLK_UP, std::string{'\0', 72}},
+                        {SDLK_F1, std::string{'\0', 59}},
+                        {SDLK_F10, std::string{'\0', 68}},
+                        {SDLK_HOME, std::string{'\0', 71}},
+                        {SDLK_PAGEDOWN, std::string{'\0', 81}},
+                        {SDLK_DELETE, std::string{'\0', 83}},
+                        {SDLK_a, "\x01", KMOD_LCTRL},
+                        {SDLK_z, "\x1a", KMOD_RCTRL},
+                        {SDLK_a, "", KMOD_LALT}};
+  Keyboard kb;
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    e.key.keysym.mod = c.mod;
+    SDL_PushEvent(&e);
+    host->pumpInput(kb);
+    EXPECT_EQ(kb.read(), c.key) << SDL_GetKeyName(c.sym);
+  }
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "Hi!", sizeof(text.text.text));
+  SDL_PushEvent(&text);
+  host->pumpInput(kb);
+  EXPECT_EQ(kb.read(), "H");
+  EXPECT_EQ(kb.read(), "i");
+  EXPECT_EQ(kb.read(), "!");
+  EXPECT_EQ(kb.read(), "");
+}
+
+TEST_F(SdlHostTest, CloseButtonEndsTheRun) {
+  ScreenBuffer screen{};
+  host->present(screen, Palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF});
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Keyboard kb;
+  EXPECT_THROW(host->pumpInput(kb), ProgramEnd);
+}
+
+TEST_F(SdlHostTest, PacingSleepsUntilVirtualTimeIsDue) {
+  const auto start = std::chrono::steady_clock::now();
+  host->pace(0);
+  host->pace(kTicksPerSecond / 20);  // 50 ms of virtual time
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(45));
+}
+
+// Ctrl+F1 lays the window keys over the picture, in the window's pixels only, and takes them
+// away again; the PC gets no key.
+TEST_F(SdlHostTest, CtrlF1ShowsTheKeysOverThePicture) {
+  ScreenBuffer screen{};
+  screen.fill(0x55);
+  host->present(screen, Palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF});
+  std::vector<std::uint32_t> before, shown, after;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host->capture(before, w, h));
+  Keyboard kb;
+  auto ctrlF1 = [&] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F1;
+    e.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&e);
+    host->pumpInput(kb);
+  };
+  ctrlF1();
+  ASSERT_TRUE(host->capture(shown, w, h));
+  ctrlF1();
+  ASSERT_TRUE(host->capture(after, w, h));
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(kb.read(), "");
+}
+
+// The window's own pixels (software renderers) and a texture (GPUs) show the same frames. The
+// window test runs the same comparison under X.
+TEST(SdlHostPresenters, ShowTheSamePixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (ScalingMode mode : {ScalingMode::kSharp, ScalingMode::kInteger, ScalingMode::kSmooth})
+    EXPECT_EQ(testing::comparePresenters(mode, 2), "") << scalingModeName(mode);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(SdlHostNoDisplay, SaysToUseHeadless) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  std::string error;
+  auto host = SdlHost::open(SdlHostOptions{}, error);
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_FALSE(host);
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace yule
