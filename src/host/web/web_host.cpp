@@ -20,6 +20,7 @@ EM_JS(int, yule_tone, (double start, double end, int hz), { return yule.tone(sta
 EM_JS(void, yule_silence_after, (double at), { yule.silenceAfter(at); });
 EM_JS(void, yule_reset_audio, (), { yule.resetAudio(); });
 EM_JS(int, yule_take_restart, (), { return yule.takeRestart() ? 1 : 0; });
+EM_JS(int, yule_page_text_size, (), { return yule.pageTextSize(); });
 EM_JS(int, yule_page_text, (char* buffer, int size), { return yule.pageText(buffer, size); });
 EM_JS(void, yule_letters_notice, (const char* text), { yule.lettersNotice(UTF8ToString(text)); });
 EM_JS(void, yule_toggle_fullscreen, (), { yule.toggleFullscreen(); });
@@ -54,9 +55,9 @@ WebHost* theHost = nullptr;
 }  // namespace
 
 std::string pageText() {
-  static char buffer[4096];
-  const int length = yule_page_text(buffer, static_cast<int>(sizeof buffer));
-  return std::string(buffer, static_cast<std::size_t>(length));
+  std::string text(static_cast<std::size_t>(yule_page_text_size()) + 1, '\0');
+  text.resize(static_cast<std::size_t>(yule_page_text(text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 WebHost::WebHost() {

@@ -135,7 +135,7 @@ bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrint
   bool fast = firstStart && options.fast;
   // Then the real keyboard takes over.
   if (firstStart) m.keyboard().setScript(options.keys, false);
-  if (!firstStart && nextRun.set) {
+  if (nextRun.set) {
     m.keyboard().setScript(nextRun.keys, false);
     fast = nextRun.fast;
   }
