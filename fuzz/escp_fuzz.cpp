@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "escp/escp.h"
+#include "escp/render.h"
 #include "quiet_stderr.h"
 
 namespace escp = yule::escp;

@@ -6,15 +6,17 @@ set -euo pipefail
 # dpkg-dev for dpkg-buildflags, the hardening flags of the presets' builds.
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libcli11-dev libpng-dev
   libcairo2-dev libcups2-dev dpkg-dev)
-# ffmpeg for --record; a scheduler, the CUPS-PDF queue and ghostscript for printing through
-# CUPS (the test starts a cupsd of its own); the checks of the desktop entry, the man pages and
-# the Debian package: file, lintian and appstream among them. clang and its sanitizer runtime:
-# the sanitizer build is a clang build; clang-format for the format check.
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg cups
+# openbox, a window manager for the window tests; ffmpeg for --record; a scheduler, the
+# CUPS-PDF queue and ghostscript for printing through CUPS (the test starts a cupsd of its own);
+# the checks of the desktop entry, the man pages and the Debian package: file, lintian and
+# appstream among them. clang and its sanitizer runtime: the sanitizer build is a clang build;
+# clang-format for the format check.
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox ffmpeg cups
   printer-driver-cups-pdf ghostscript desktop-file-utils man-db file lintian appstream
   clang libclang-rt-dev clang-format)
-# The web page and its browser test (Debian's Node.js runs the pinned driver).
-web_pkgs=(emscripten chromium nodejs npm)
+# The web page and its browser test in three engines (Debian's Node.js runs the pinned drivers):
+# Chromium, Firefox ESR, and WebKitGTK's WebDriver service on a virtual display.
+web_pkgs=(emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs npm)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in

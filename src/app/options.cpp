@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "files/read_limited.h"
 #include "host/window/hotkeys.h"
 #include "pc/keyboard.h"
 
@@ -97,26 +98,38 @@ std::string wrapHelp(const std::string& text) {
   return out;
 }
 
-// The key script in a file, or on standard input for "-". A line end at its very end is the
-// file's, not a key.
+// The key script in a file, or on standard input for "-", up to 1 MB (so at most a million
+// keys). A FIFO or a pipe is read as it comes; a device or a folder is refused. A line end at
+// its very end is the file's, not a key.
 bool readKeysFile(const std::string& name, std::string& keys, std::string& error) {
-  if (name == "-") {
-    keys.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      error = "cannot read " + name + ": " + std::strerror(errno);
-      return false;
-    }
-    keys.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-      error = "cannot read " + name;
-      return false;
-    }
+  constexpr std::size_t kLimit = 1024 * 1024;
+  const LimitedRead read = name == "-"
+                               ? readLimitedFd(0, "standard input", kLimit, ReadFrom::kFileOrStream)
+                               : readLimited(name, kLimit, ReadFrom::kFileOrStream);
+  if (read.status == LimitedRead::kMissing) {
+    error = "cannot read " + name + ": " + std::strerror(ENOENT);
+    return false;
   }
+  if (read.status == LimitedRead::kFailed) {
+    error = read.error;
+    return false;
+  }
+  keys = read.text;
   if (!keys.empty() && keys.back() == '\n') keys.pop_back();
   if (!keys.empty() && keys.back() == '\r') keys.pop_back();
   return true;
+}
+
+// What makes --card FROM/TO no card, or "" when it makes one: both names are needed, and each must
+// keep at least one character that the card maker takes.
+std::string cardProblem(const std::string& text, const CardLink& link) {
+  if (text.find('/') == std::string::npos)
+    return "the two names are given as FROM/TO, with a '/' between them";
+  if (link.from.empty()) return "the first name (FROM) is empty";
+  if (link.to.empty()) return "the second name (TO) is empty";
+  if (link.keptFrom.empty()) return "the first name (FROM) has no character the card maker takes";
+  if (link.keptTo.empty()) return "the second name (TO) has no character the card maker takes";
+  return "";
 }
 
 }  // namespace
@@ -263,15 +276,23 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
     }
   }
   if (*keysOpt || *keysFileOpt) {
-    std::vector<Keyboard::Key> parsed;
+    std::vector<Key> parsed;
     std::string error;
     if (!Keyboard::parseScript(keys, parsed, error)) {
       err = std::string("yulecard: ") + (*keysOpt ? "--keys: " : "--keys-file: ") + error + "\n";
       return ParseOutcome::kExitError;
     }
-    options.keys = keys;
+    options.keys = std::move(parsed);
   }
-  if (*cardOpt) options.card = card;
+  if (*cardOpt) {
+    CardLink link = cardFromText(card);
+    const std::string problem = cardProblem(card, link);
+    if (!problem.empty()) {
+      err = "yulecard: --card " + card + ": " + problem + "\nRun with --help for the options.\n";
+      return ParseOutcome::kExitError;
+    }
+    options.card = std::move(link);
+  }
   return ParseOutcome::kRun;
 }
 

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "card/card_link.h"
+#include "pc/pc_keys.h"
+
 namespace yule {
 
 struct Options {
   bool headless = false;
-  std::optional<std::string> keys;  // the key script, as given
-  std::optional<std::string> card;  // --card FROM/TO: the names typed after the show
+  std::optional<std::vector<Key>> keys;  // the key script (--keys or --keys-file), parsed
+  std::optional<CardLink> card;          // --card FROM/TO: the names typed after the show
   std::filesystem::path screenshot;
   std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
   std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "host/audio/synthesizer.h"
 #include "host/capture/contact_sheet.h"
@@ -21,11 +22,12 @@
 #include "host/capture/scene_shots.h"
 #include "host/capture/video_recorder.h"
 #include "host/capture/wav_file.h"
+#include "host/desktop/install_paths.h"
 #include "host/desktop/user_dirs.h"
 #include "host/headless/headless_host.h"
-#include "host/printer/page_ends.h"
 #include "host/printer/printer_targets.h"
 #include "host/sdl/window_module.h"
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
@@ -38,27 +40,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many of the seven picture files a folder holds.
+// How many of the seven picture files a folder holds that can be read.
 int picturesIn(const fs::path& dir) {
   int count = 0;
   for (int n = 1; n <= 7; ++n) {
+    const fs::path file = dir / ("ZEVA" + std::to_string(n) + ".QPC");
     std::error_code ec;
-    if (fs::is_regular_file(dir / ("ZEVA" + std::to_string(n) + ".QPC"), ec)) ++count;
+    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), R_OK) == 0) ++count;
   }
   return count;
 }
 
 // Where the pictures are when --pictures does not say: the current directory, else the
-// pictures built beside the program, else the installed ones (beside the installed program, or
-// where it was to be installed). A folder counts only if it holds all seven, so that one stray
-// picture file does not hide the rest. When none does, says where it looked and returns false.
-bool findPicturesDir(const char* argv0, fs::path& found) {
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
-  const fs::path places[] = {fs::path(), exeDir / "pictures",
-                             (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal(),
-                             fs::path(YULE_DATADIR)};
+// installed places (host/desktop/install_paths.h). A folder counts only if it holds all seven,
+// so that one stray picture file does not hide the rest. When none does, says where it looked
+// and returns false.
+bool findPicturesDir(fs::path& found) {
+  std::vector<fs::path> places = picturePlaces();
+  places.insert(places.begin(), fs::path());
   for (const fs::path& place : places) {
     if (picturesIn(place.empty() ? fs::path(".") : place) == 7) {
       found = place;
@@ -67,22 +66,21 @@ bool findPicturesDir(const char* argv0, fs::path& found) {
   }
   std::string searched;
   for (const fs::path& place : places) {
-    const std::string name = place.empty() ? "the current folder" : place.string();
-    if (searched.find(name) != std::string::npos) continue;
     const int count = picturesIn(place.empty() ? fs::path(".") : place);
-    searched += "\n  " + name;
+    searched += "\n  " + (place.empty() ? std::string("the current folder") : place.string());
     if (count > 0) searched += " (" + std::to_string(count) + " of the seven)";
   }
-  std::fprintf(stderr,
-               "yulecard: the picture files ZEVA1.QPC to ZEVA7.QPC are not all in any of the "
-               "places searched:%s\n"
-               "yulecard: --pictures DIR names the folder that holds them\n",
-               searched.c_str());
+  messageLines(
+      "yulecard: the picture files ZEVA1.QPC to ZEVA7.QPC are not all in any of the "
+      "places searched:" +
+      searched +
+      "\n"
+      "yulecard: --pictures DIR names the folder that holds them\n");
   return false;
 }
 
-// Every output that the options name can be written: told before the run starts, so that nobody
-// sits through the show to learn it. Each message names its option.
+// Every output that the options name can be written, and the recording can be made: told before the
+// run starts, so that nobody sits through the show to learn it. Each message names its option.
 bool checkOutputs(const Options& options) {
   struct Output {
     const char* option;
@@ -94,7 +92,14 @@ bool checkOutputs(const Options& options) {
         Output{"--audio-out", options.audioOut}}) {
     std::string error;
     if (!o.path.empty() && !checkWritable(o.path, error)) {
-      std::fprintf(stderr, "yulecard: %s: %s\n", o.option, error.c_str());
+      message(std::string(o.option) + ": " + error);
+      ok = false;
+    }
+  }
+  if (!options.record.empty()) {
+    std::string error;
+    if (!VideoRecorder::check(options.record, error)) {
+      message(error);
       ok = false;
     }
   }
@@ -107,24 +112,17 @@ bool checkOutputs(const Options& options) {
     if (!ec && ::access(options.sceneShots.c_str(), W_OK | X_OK) != 0)
       ec = std::error_code(errno, std::generic_category());
     if (ec) {
-      std::fprintf(stderr, "yulecard: --scene-shots: cannot write %s: %s\n",
-                   options.sceneShots.c_str(), ec.message().c_str());
+      message("--scene-shots: cannot write " + options.sceneShots.string() + ": " + ec.message());
       ok = false;
     }
   }
   return ok;
 }
 
-// The program's icon as installed (drawn from the pictures by the build): beside the program in
-// the build folder, beside the installed program, or where it was to be installed.
-std::vector<std::uint32_t> loadIcon(const char* argv0, int& size) {
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path exeDir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
-  const fs::path icon = "64x64/apps/yulecard.png";
-  const fs::path data = (exeDir / YULE_DATADIR_FROM_BINDIR).lexically_normal();
-  for (const fs::path& p : {exeDir / "icons" / icon, data.parent_path() / "icons/hicolor" / icon,
-                            fs::path(YULE_DATADIR).parent_path() / "icons/hicolor" / icon}) {
+// The program's icon as installed (drawn from the pictures by the build), if it is there.
+std::vector<std::uint32_t> loadIcon(int& size) {
+  for (const fs::path& p : iconFiles()) {
+    std::error_code ec;
     if (!fs::exists(p, ec)) continue;
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
@@ -142,10 +140,18 @@ std::vector<std::uint32_t> loadIcon(const char* argv0, int& size) {
 SettingsFile readSettings(Options& options) {
   SettingsFile file;
   if (options.noConfig) return file;
+  const fs::path path = settingsPath();
+  if (path.empty()) {
+    message(
+        "no settings file is read or written: there is no home folder (HOME is not set, "
+        "and the user has no entry in the password database)");
+    return file;
+  }
   std::vector<std::string> messages;
-  file = loadSettings(settingsPath(), messages);
+  file = loadSettings(path, messages);
   for (const std::string& m : messages)
-    std::fprintf(stderr, "yulecard: %s\n", m.c_str());
+    message(m);
+  if (!file.refusedCommand.empty() && options.printer.empty()) message(file.refusedCommand);
   applySettings(file.values, options);
   return file;
 }
@@ -181,7 +187,7 @@ class EndAfterCard final : public PrinterTarget {
 
  private:
   PrinterTarget& next_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
@@ -190,6 +196,7 @@ class EndAfterCard final : public PrinterTarget {
 struct RunChain {
   std::unique_ptr<PrinterTarget> printer;
   std::unique_ptr<Host> host;
+  SampleSink* device = nullptr;  // the window's sound device, when it has one
   std::unique_ptr<Synthesizer> synthesizer;
   WavWriter sound;
   std::unique_ptr<VideoRecorder> video;
@@ -201,28 +208,39 @@ struct RunChain {
   std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
-// Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
-// exit code once the error has been told.
-int buildChain(const Options& options, const char* argv0, RunChain& chain) {
+// The steps that build the chain. Each returns 0 to go on, or the exit code once the error has
+// been told.
+
+// The machine, set up with the options' speed and the pictures.
+int setUpMachine(const Options& options) {
   MachineConfig config;
   config.speed = options.speed;
   config.picturesDir = options.pictures;
-  // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show".
-  if (options.pictures.empty() && !findPicturesDir(argv0, config.picturesDir)) return 1;
+  // A deliberate difference: FIDELITY.md, "No pictures anywhere, no show" (both cases).
+  if (options.pictures.empty() && !findPicturesDir(config.picturesDir)) return 1;
+  if (!options.pictures.empty() && picturesIn(options.pictures) == 0) {
+    message("--pictures " + options.pictures.string() +
+            ": none of the picture files ZEVA1.QPC to ZEVA7.QPC can be read there");
+    return 1;
+  }
   resetProgram(config);
-  Machine& m = pc();
+  return 0;
+}
 
-  // Where printed cards go: settled before any window opens, so that a bad target is told at
-  // once.
+// Where printed cards go: settled before any window opens, so that a bad target is told at once.
+int makePrinter(const Options& options, RunChain& chain) {
   PrinterSetup printerSetup;
   printerSetup.target = options.printer;
   if (options.cardsInDocuments) {
-    const fs::path documents = documentsDir([](const char* name) { return std::getenv(name); });
-    if (documents.empty()) {
-      std::fprintf(stderr, "yulecard: --cards-in-documents: HOME is not set\n");
+    const UserDir documents = userDir("DOCUMENTS");
+    if (!documents.problem.empty()) message(documents.problem);
+    if (documents.path.empty()) {
+      message(
+          "--cards-in-documents: there is no home folder (HOME is not set, and the user has "
+          "no entry in the password database)");
       return 1;
     }
-    printerSetup.cardDir = documents / "Yulecard";
+    printerSetup.cardDir = documents.path / "Yulecard";
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
@@ -232,88 +250,91 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
   if (!chain.printer) {
-    std::fprintf(stderr, "yulecard: %s\n", printerError.c_str());
+    message(printerError);
     return 2;
   }
+  return 0;
+}
 
-  // A recording or an output that cannot be made is told before anything starts.
-  if (!checkOutputs(options)) return 1;
-  if (!options.record.empty()) {
-    std::string error;
-    if (!VideoRecorder::check(options.record, error)) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
+// The window as the options and the remembered settings ask for it.
+SdlHostOptions windowOptions(const Options& options, RunChain& chain) {
+  SdlHostOptions sdlOptions;
+  sdlOptions.fullscreen = options.fullscreen;
+  sdlOptions.scale = options.scale;
+  sdlOptions.mute = options.mute;
+  sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+  const Settings& remembered = chain.settings.values;
+  if (options.scale == 0 && remembered.width && remembered.height) {
+    sdlOptions.width = *remembered.width;
+    sdlOptions.height = *remembered.height;
   }
+  if (remembered.x && remembered.y) {
+    sdlOptions.hasPosition = true;
+    sdlOptions.x = *remembered.x;
+    sdlOptions.y = *remembered.y;
+  }
+  sdlOptions.volume = remembered.volume.value_or(100);
+  sdlOptions.startMuted = remembered.mute.value_or(false);
+  sdlOptions.icon = loadIcon(sdlOptions.iconSize);
+  sdlOptions.report = &chain.window;
+  return sdlOptions;
+}
 
-  SampleSink* device = nullptr;  // the window's sound device, when it has one
+// The host at the end of the chain: none headless, else the window and its sound device.
+int openHost(const Options& options, RunChain& chain) {
   if (options.headless) {
     chain.host = std::make_unique<HeadlessHost>();
-  } else {
-    SdlHostOptions sdlOptions;
-    sdlOptions.fullscreen = options.fullscreen;
-    sdlOptions.scale = options.scale;
-    sdlOptions.mute = options.mute;
-    sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
-    const Settings& remembered = chain.settings.values;
-    if (options.scale == 0 && remembered.width && remembered.height) {
-      sdlOptions.width = *remembered.width;
-      sdlOptions.height = *remembered.height;
-    }
-    if (remembered.x && remembered.y) {
-      sdlOptions.hasPosition = true;
-      sdlOptions.x = *remembered.x;
-      sdlOptions.y = *remembered.y;
-    }
-    sdlOptions.volume = remembered.volume.value_or(100);
-    sdlOptions.startMuted = remembered.mute.value_or(false);
-    sdlOptions.icon = loadIcon(argv0, sdlOptions.iconSize);
-    sdlOptions.report = &chain.window;
-    std::string error;
-    if (const WindowModule* window = windowModule(error)) {
-      chain.host = window->open(sdlOptions, error);
-      if (chain.host) device = window->soundDevice(*chain.host);
-    }
-    if (!chain.host) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
-      return 1;
-    }
+    return 0;
   }
-  std::vector<Key> scriptKeys;
-  if (options.card) {
-    const CardLink card = cardFromText(*options.card);
-    for (const std::string& notice : card.notices)
-      std::fprintf(stderr, "yulecard: --card: %s\n", notice.c_str());
-    for (char c : card.keys)
-      scriptKeys.push_back(Key::typing(c));
+  std::string error;
+  if (const WindowModule* window = windowModule(error)) {
+    chain.host = window->open(windowOptions(options, chain), error);
+    if (chain.host) chain.device = window->soundDevice(*chain.host);
   }
-  if (options.card || options.keys || options.headless) {
-    std::string error;
-    if (!options.card) Keyboard::parseScript(options.keys.value_or(""), scriptKeys, error);
-    // Headless, a read after the script ends the run; with a window the real keyboard takes over.
-    // A contact sheet types the keys itself (below).
-    if (options.contactSheet.empty())
-      m.keyboard().setScript(std::move(scriptKeys), options.headless);
+  if (!chain.host) {
+    message(error);
+    return 1;
   }
-  // The speaker's sound is rendered once, for whatever listens: the sound device, the sound file
-  // and the video's sound. With none of them, nothing is rendered.
+  return 0;
+}
+
+// The keys the run types: the card's names after the show, or the key script.
+std::vector<Key> scriptKeys(const Options& options) {
+  if (!options.card) return options.keys.value_or(std::vector<Key>{});
+  for (const std::string& notice : options.card->notices)
+    message("--card: " + notice);
+  std::vector<Key> keys;
+  for (char c : options.card->keys)
+    keys.push_back(Key::typing(c));
+  return keys;
+}
+
+// The speaker's sound is rendered once, for whatever listens: the sound device, the sound file
+// and the video's sound. With none of them, nothing is rendered.
+int attachSound(const Options& options, RunChain& chain) {
   chain.synthesizer = std::make_unique<Synthesizer>(*chain.host);
-  Host* attached = chain.synthesizer.get();
-  if (device) chain.synthesizer->listen(device);
+  if (chain.device) chain.synthesizer->listen(chain.device);
   if (!options.audioOut.empty()) {
     std::string error;
     if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
-      std::fprintf(stderr, "yulecard: --audio-out: %s\n", error.c_str());
+      message("--audio-out: " + error);
       return 1;
     }
     chain.synthesizer->listen(&chain.sound);
   }
-  // The video takes what the screen shows and the same sound.
+  return 0;
+}
+
+// The captures in front of the sound: the video (what the screen shows and the same sound), the
+// scene shots and the contact sheet. `attached` becomes the front of the chain; a contact sheet
+// types the keys itself.
+int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& keys,
+                   Host*& attached) {
   if (!options.record.empty()) {
     std::string error;
     chain.video = VideoRecorder::start(options.record, *attached, error);
     if (!chain.video) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      message(error);
       return 1;
     }
     chain.video->showProgress(true);
@@ -326,16 +347,41 @@ int buildChain(const Options& options, const char* argv0, RunChain& chain) {
   }
   if (!options.contactSheet.empty()) {
     chain.sheet = std::make_unique<ContactSheet>(*attached, chain.sceneShots.get());
-    chain.sheet->typeKeys(m.keyboard(), std::move(scriptKeys), options.headless);
+    chain.sheet->typeKeys(pc().keyboard(), std::move(keys), options.headless);
     setShowObserver(chain.sheet.get());
     attached = chain.sheet.get();
   }
-  chain.signals = std::make_unique<SignalWatch>(*attached);
+  return 0;
+}
+
+// The machine attached to the front of the chain, behind the signal watch, and to the printer.
+void attachMachine(const Options& options, RunChain& chain, Host& front) {
+  Machine& m = pc();
+  chain.signals = std::make_unique<SignalWatch>(front);
   m.attach(chain.signals.get());
   if (options.card && options.headless)
     chain.endAfterCard = std::make_unique<EndAfterCard>(*chain.printer);
   m.printer().attach(chain.endAfterCard ? static_cast<PrinterTarget*>(chain.endAfterCard.get())
                                         : chain.printer.get());
+}
+
+// Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
+// exit code once the error has been told.
+int buildChain(const Options& options, RunChain& chain) {
+  if (const int failed = setUpMachine(options)) return failed;
+  if (const int failed = makePrinter(options, chain)) return failed;
+  // A recording or an output that cannot be made is told before anything starts.
+  if (!checkOutputs(options)) return 1;
+  if (const int failed = openHost(options, chain)) return failed;
+  std::vector<Key> keys = scriptKeys(options);
+  // Headless, a read after the script ends the run; with a window the real keyboard takes over.
+  const bool scripted = options.card || options.keys || options.headless;
+  if (scripted && options.contactSheet.empty())
+    pc().keyboard().setScript(std::move(keys), options.headless);
+  if (const int failed = attachSound(options, chain)) return failed;
+  Host* front = chain.synthesizer.get();
+  if (const int failed = attachCaptures(options, chain, keys, front)) return failed;
+  attachMachine(options, chain, *front);
   return 0;
 }
 
@@ -345,9 +391,9 @@ int runAttached() {
   try {
     const ProgramEnd end = runToEnd();
     exitCode = end.exitCode;
-    if (!end.reason.empty()) std::fprintf(stderr, "yulecard: %s\n", end.reason.c_str());
+    if (!end.reason.empty()) message(end.reason);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "yulecard: internal error: %s\n", e.what());
+    message(std::string("internal error: ") + e.what());
     exitCode = 1;
   }
   // What sounded up to the end is handed over.
@@ -368,12 +414,12 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.window.opened.width > 0 && !options.noConfig) {
     std::string error;
     if (!saveSettings(chain.settings, windowChanges(chain.window), error))
-      std::fprintf(stderr, "yulecard: settings: %s\n", error.c_str());
+      message("settings: " + error);
   }
   if (chain.video) {
     std::string error;
     if (!chain.video->finish(m.now(), error) && !error.empty()) {
-      std::fprintf(stderr, "yulecard: %s\n", error.c_str());
+      message(error);
     }
     if (chain.video->failed() && exitCode == 0) exitCode = 1;
   }
@@ -381,18 +427,18 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sheet) {
     std::string error;
     if (!chain.sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
-      std::fprintf(stderr, "yulecard: --contact-sheet: %s\n", error.c_str());
+      message("--contact-sheet: " + error);
       if (exitCode == 0) exitCode = 1;
     }
   }
   if (chain.sceneShots && !chain.sceneShots->error().empty()) {
-    std::fprintf(stderr, "yulecard: --scene-shots: %s\n", chain.sceneShots->error().c_str());
+    message("--scene-shots: " + chain.sceneShots->error());
     if (exitCode == 0) exitCode = 1;
   }
   if (chain.sound.isOpen()) {
     std::string error;
     if (!chain.sound.close(error)) {
-      std::fprintf(stderr, "yulecard: --audio-out: %s\n", error.c_str());
+      message("--audio-out: " + error);
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -400,7 +446,7 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (!options.screenshot.empty()) {
     std::string error;
     if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      std::fprintf(stderr, "yulecard: --screenshot: %s\n", error.c_str());
+      message("--screenshot: " + error);
       if (exitCode == 0) exitCode = 1;
     }
   }
@@ -417,7 +463,7 @@ int runMain(int argc, const char* const* argv) {
       std::fputs(out.c_str(), stdout);
       return 0;
     case ParseOutcome::kExitError:
-      std::fputs(err.c_str(), stderr);
+      messageLines(err);
       return 2;
     case ParseOutcome::kRun:
       break;
@@ -425,7 +471,7 @@ int runMain(int argc, const char* const* argv) {
   installRunSignals();
   RunChain chain;
   chain.settings = readSettings(options);
-  if (const int failed = buildChain(options, argv[0], chain)) return failed;
+  if (const int failed = buildChain(options, chain)) return failed;
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.
   if (const int signal = endingSignal()) return 128 + signal;

@@ -1,5 +1,10 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +14,9 @@
 #include <system_error>
 
 #include "app/options.h"
-#include "host/desktop/xdg_dirs.h"
+#include "files/output_file.h"
+#include "files/read_limited.h"
+#include "host/desktop/user_dirs.h"
 
 namespace yule {
 
@@ -133,7 +140,8 @@ std::vector<std::pair<std::string, std::pair<std::string, std::string>>> entries
 }  // namespace
 
 fs::path settingsPath() {
-  return xdgConfigHome() / "yulecard" / "yulecard.conf";
+  const fs::path config = configHome();
+  return config.empty() ? fs::path() : config / "yulecard" / "yulecard.conf";
 }
 
 bool parseSettings(std::string_view text, const std::string& fileName, Settings& out,
@@ -188,11 +196,14 @@ bool parseSettings(std::string_view text, const std::string& fileName, Settings&
 SettingsFile loadSettings(const fs::path& path, std::vector<std::string>& messages) {
   SettingsFile file;
   file.path = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return file;  // none yet
-  std::ostringstream text;
-  text << in.rdbuf();
-  file.text = text.str();
+  const LimitedRead read = readLimited(path, kSettingsLimit, ReadFrom::kRegularFile);
+  if (read.status == LimitedRead::kMissing) return file;  // none yet
+  if (read.status == LimitedRead::kFailed) {
+    file.malformed = true;
+    messages.push_back(read.error + "; the defaults apply, and it is not written");
+    return file;
+  }
+  file.text = read.text;
   std::vector<std::string> found;
   file.malformed = !parseSettings(file.text, path.string(), file.values, found);
   for (std::string& m : found)
@@ -200,6 +211,22 @@ SettingsFile loadSettings(const fs::path& path, std::vector<std::string>& messag
   if (file.malformed) {
     messages.push_back(path.string() +
                        ": not used, so the defaults apply; it is left as it is until mended");
+  }
+  // FIDELITY.md: "A settings file runs no command that others could have put there".
+  if (file.values.printer && !file.values.printer->empty() && (*file.values.printer)[0] == '|') {
+    struct stat folder {};
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const bool folderSafe = ::stat(dir.c_str(), &folder) == 0 && folder.st_uid == ::geteuid() &&
+                            (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    const bool fileSafe = read.owner == ::geteuid() && (read.mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (!fileSafe || !folderSafe) {
+      file.refusedCommand =
+          path.string() + ": the printer command \"" + *file.values.printer +
+          "\" is not run: a settings file may name a command only if it and its folder belong "
+          "to you and no one else can write them (chmod go-w " +
+          (fileSafe ? dir.string() : path.string()) + "); cards go to the default place";
+      file.values.printer.reset();
+    }
   }
   return file;
 }
@@ -276,30 +303,44 @@ void applySettings(const Settings& s, Options& options) {
 }
 
 bool saveSettings(const SettingsFile& file, const Settings& changed, std::string& error) {
-  if (file.malformed) return true;
+  if (file.path.empty() || file.malformed) return true;
   if (entries(changed).empty()) return true;
+  const fs::path dir = file.path.parent_path().empty() ? fs::path(".") : file.path.parent_path();
   std::error_code ec;
-  fs::create_directories(file.path.parent_path(), ec);
-  const std::string text = updateSettingsText(file.text, changed);
-  fs::path temp = file.path;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      error = "cannot write " + temp.string();
-      fs::remove(temp, ec);
-      return false;
-    }
+  fs::create_directories(dir, ec);
+  // Runs that end together take turns: each writes its changes into what the one before left.
+  const int lock = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock >= 0) {
+    for (int tries = 0; tries < 500 && ::flock(lock, LOCK_EX | LOCK_NB) != 0; ++tries)
+      ::usleep(10000);
   }
-  fs::rename(temp, file.path, ec);
-  if (ec) {
-    error = "cannot write " + file.path.string() + ": " + ec.message();
-    fs::remove(temp, ec);
-    return false;
+  const auto done = [&](bool ok) {
+    if (lock >= 0) ::close(lock);
+    return ok;
+  };
+  const LimitedRead now = readLimited(file.path, kSettingsLimit, ReadFrom::kRegularFile);
+  if (now.status == LimitedRead::kFailed) {
+    error = now.error + "; not written";
+    return done(false);
   }
-  return true;
+  Settings current;
+  std::vector<std::string> ignored;
+  if (now.status == LimitedRead::kRead &&
+      !parseSettings(now.text, file.path.string(), current, ignored)) {
+    error = file.path.string() + ": changed since the start, and now malformed; not written";
+    return done(false);
+  }
+  const std::string text = updateSettingsText(now.text, changed);
+  OutputFile out;
+  if (!out.open(file.path, error)) return done(false);
+  // The file keeps its mode; a new one is the user's to change alone.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const mode_t mode =
+      now.status == LimitedRead::kRead ? (now.mode & 07777) : (0666 & ~mask & ~(S_IWGRP | S_IWOTH));
+  ::fchmod(::fileno(out.stream()), mode);
+  std::fwrite(text.data(), 1, text.size(), out.stream());
+  return done(out.commit(error));
 }
 
 }  // namespace yule

@@ -18,6 +18,7 @@
 //   [printer]
 //   target = cups      ; as --printer
 //   paper = a4         ; letter or a4
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,13 +41,20 @@ struct Settings {
 };
 
 struct SettingsFile {
-  std::filesystem::path path;
-  std::string text;        // as read, kept so that writing back keeps comments and order
-  bool malformed = false;  // then nothing of it is used, and it is never written
+  std::filesystem::path path;  // empty when there is none: neither read nor written
+  std::string text;            // as read
+  bool malformed = false;      // then nothing of it is used, and it is never written (also when it
+                               // could not be read: too large, a FIFO, a device, a folder)
   Settings values;
+  // A printer command (target = |COMMAND) that the file named but may not run, as it is not
+  // the user's own or others can change it: why, for when it would have been used.
+  std::string refusedCommand;
 };
 
-// Where the settings file is.
+// The largest settings file that is read.
+inline constexpr std::size_t kSettingsLimit = 1024 * 1024;
+
+// Where the settings file is: empty when there is no home folder to keep it in.
 std::filesystem::path settingsPath();
 
 // Reads `text`. Each problem is one message "FILE:LINE: problem"; a malformed line makes the
@@ -54,7 +62,9 @@ std::filesystem::path settingsPath();
 bool parseSettings(std::string_view text, const std::string& fileName, Settings& out,
                    std::vector<std::string>& messages);
 
-// Reads the file at `path`; a missing file is an empty one. Messages go to `messages`.
+// Reads the file at `path`; a missing file is an empty one. Messages go to `messages`. A
+// printer command in it is kept only if the file is the user's own and no one else may write
+// it or its folder; otherwise `refusedCommand` says so.
 SettingsFile loadSettings(const std::filesystem::path& path, std::vector<std::string>& messages);
 
 // `text` with the values that `changed` holds set, each in its section (added where missing);
@@ -64,8 +74,10 @@ std::string updateSettingsText(std::string_view text, const Settings& changed);
 // Fills in from `settings` what the command line left open.
 void applySettings(const Settings& settings, Options& options);
 
-// Writes `changed` into the file (unless it is malformed), making its folder if need be.
-// Returns false with `error` set on failure.
+// Writes `changed` into the file as it is now (another run may have written it since it was
+// read), unless it is malformed then or was at the start, making its folder if need be. The
+// file is written whole under a new name and renamed over the old one (through a symbolic link,
+// over its target). Returns false with `error` set on failure.
 bool saveSettings(const SettingsFile& file, const Settings& changed, std::string& error);
 
 }  // namespace yule

@@ -21,6 +21,8 @@ void installRunSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  // A file that grows past `ulimit -f` is a write that fails (EFBIG), told where it happens.
+  sigaction(SIGXFSZ, &ignore, nullptr);
 
   struct sigaction note {};
   note.sa_handler = noteEndingSignal;
@@ -28,6 +30,7 @@ void installRunSignals() {
   note.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &note, nullptr);
   sigaction(SIGTERM, &note, nullptr);
+  sigaction(SIGHUP, &note, nullptr);
 }
 
 int endingSignal() {
@@ -35,7 +38,7 @@ int endingSignal() {
 }
 
 void SignalWatch::pumpInput(Keyboard& keyboard) {
-  inner_.pumpInput(keyboard);
+  HostDecorator::pumpInput(keyboard);
   if (const int signal = endingSignal()) throw ProgramEnd{128 + signal, ""};
 }
 

@@ -48,4 +48,21 @@ class Host {
   virtual void pace(VTime now) = 0;
 };
 
+// A host in front of another. Each call goes on to the host behind it, so that a decorator
+// overrides only the calls it adds to, and calls the base to pass them on.
+class HostDecorator : public Host {
+ public:
+  explicit HostDecorator(Host& inner) : inner_(inner) {}
+
+  void present(const ScreenBuffer& screen, const Palette& palette) override {
+    inner_.present(screen, palette);
+  }
+  void sound(const SoundSpan& span) override { inner_.sound(span); }
+  void pumpInput(Keyboard& keyboard) override { inner_.pumpInput(keyboard); }
+  void pace(VTime now) override { inner_.pace(now); }
+
+ private:
+  Host& inner_;
+};
+
 }  // namespace yule

@@ -32,11 +32,22 @@ TEST(CommandLine, HelpVersionAndErrors) {
     const char* mention;  // in the text written
   };
   const Case cases[] = {
-      {{"--help"}, 0, "--headless"},     {{"--version"}, 0, "yulecard"},
-      {{"--bogus"}, 2, "--bogus"},       {{"--speed", "fast"}, 2, "--speed"},
-      {{"--speed", "0"}, 2, "--speed"},  {{"--machine", "vax"}, 2, "vax"},
-      {{"--keys", "{Nope}"}, 2, "Nope"}, {{"--speed", "2", "--machine", "at"}, 2, "--machine"},
+      {{"--help"}, 0, "--headless"},
+      {{"--version"}, 0, "yulecard"},
+      {{"--bogus"}, 2, "--bogus"},
+      {{"--speed", "fast"}, 2, "--speed"},
+      {{"--speed", "0"}, 2, "--speed"},
+      {{"--machine", "vax"}, 2, "vax"},
+      {{"--keys", "{Nope}"}, 2, "Nope"},
+      {{"--speed", "2", "--machine", "at"}, 2, "--machine"},
       {{"stray"}, 2, "stray"},
+      // A card needs both names, each with something the card maker keeps.
+      {{"--card", "Ann"}, 2, "FROM/TO"},
+      {{"--card", "/Bob"}, 2, "first name (FROM) is empty"},
+      {{"--card", "Ann/"}, 2, "second name (TO) is empty"},
+      {{"--card", "/"}, 2, "first name (FROM) is empty"},
+      {{"--card", "\xe2\x82\xac/Bob"}, 2, "first name (FROM) has no character"},
+      {{"--card", "Ann/\x01"}, 2, "second name (TO) has no character"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -52,14 +63,23 @@ TEST(CommandLine, MachinesSetTheSpeed) {
   ASSERT_EQ(parse({"--machine", "pcjr", "--headless", "--keys", "1E"}, o, out, err), -1) << err;
   EXPECT_LT(o.speed, 235.0 / 294);  // slow enough to measure itself as slow
   EXPECT_TRUE(o.headless);
-  EXPECT_EQ(o.keys, "1E");
+  EXPECT_EQ(o.keys, (std::vector<Key>{Key::typing('1'), Key::typing('E')}));
+}
+
+TEST(CommandLine, CardNamesAreSplitAtTheFirstSlash) {
+  Options o;
+  std::string out, err;
+  ASSERT_EQ(parse({"--card", "Ann/Bob/Carl"}, o, out, err), -1) << err;
+  ASSERT_TRUE(o.card);
+  EXPECT_EQ(o.card->from, "Ann");
+  EXPECT_EQ(o.card->to, "Bob/Carl");
 }
 
 TEST(CommandLine, HeadlessRunEndsAtItsFirstKeyReadAndWritesTheScreen) {
   const std::filesystem::path shot =
       std::filesystem::temp_directory_path() / ("yule-shot-" + std::to_string(::getpid()) + ".png");
   const std::string cmd = std::string(YULE_BINARY_DIR) + "/yulecard --headless --pictures " +
-                          std::filesystem::temp_directory_path().string() + " --screenshot " +
+                          std::string(YULE_BINARY_DIR) + "/test-pictures --screenshot " +
                           shot.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   IndexedImage img;

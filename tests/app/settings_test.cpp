@@ -1,7 +1,11 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "app/options.h"
@@ -150,6 +154,78 @@ TEST(SettingsTest, AMalformedFileIsNeverOverwritten) {
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "[window]\nwidth = huge\n");
   }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Two runs that read the file at the start and end together each keep their change: each is
+// written into the file as it is then. Through a link, the link stays and its target changes;
+// the file keeps its mode, and no temporary file is left.
+TEST(SettingsTest, SavingMergesIntoTheFileAsItIsNowAndFollowsALink) {
+  namespace fs = std::filesystem;
+  const auto dir = testing::freshTestDir("settings_merge");
+  fs::create_directories(dir / "dotfiles");
+  fs::create_directories(dir / "yulecard");
+  std::ofstream(dir / "dotfiles/yulecard.conf") << "# mine\n[sound]\nvolume = 10\n";
+  fs::permissions(dir / "dotfiles/yulecard.conf", fs::perms(0600));
+  const auto path = dir / "yulecard/yulecard.conf";
+  fs::create_symlink("../dotfiles/yulecard.conf", path);
+  std::vector<std::string> messages;
+  const SettingsFile first = loadSettings(path, messages);
+  const SettingsFile second = loadSettings(path, messages);
+  Settings size, sound;
+  size.width = 800;
+  size.height = 600;
+  sound.volume = 55;
+  std::string error;
+  ASSERT_TRUE(saveSettings(first, size, error)) << error;
+  ASSERT_TRUE(saveSettings(second, sound, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fileText(dir / "dotfiles/yulecard.conf"),
+            "# mine\n[sound]\nvolume = 55\n\n[window]\nwidth = 800\nheight = 600\n");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "yulecard"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dotfiles"), fs::directory_iterator()), 1);
+
+  // Made malformed meanwhile: left alone, and said so.
+  std::ofstream(dir / "dotfiles/yulecard.conf") << "[window\n";
+  EXPECT_FALSE(saveSettings(first, size, error));
+  EXPECT_NE(error.find("now malformed"), std::string::npos) << error;
+  EXPECT_EQ(fileText(path), "[window\n");
+  fs::remove_all(dir);
+}
+
+// Past the size limit for files (ulimit -f), with SIGXFSZ ignored as a run ignores it, the write
+// fails with the reason and the old file stays whole.
+TEST(SettingsTest, AWritePastTheFileSizeLimitFailsWithItsReason) {
+  namespace fs = std::filesystem;
+  const auto dir = testing::freshTestDir("settings_fsize");
+  const auto path = dir / "yulecard.conf";
+  const std::string old = "[sound]\n" + std::string(8000, '#') + "\nvolume = 10\n";
+  std::ofstream(path) << old;
+  std::vector<std::string> messages;
+  const SettingsFile file = loadSettings(path, messages);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    Settings changed;
+    changed.volume = 99;
+    std::string error;
+    const bool saved = saveSettings(file, changed, error);
+    _exit(!saved && error.find("File too large") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(fileText(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace

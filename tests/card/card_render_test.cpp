@@ -9,7 +9,7 @@
 
 #include "card/card_fixture.h"
 #include "card/printing.h"
-#include "escp/escp.h"
+#include "escp/parse.h"
 #include "host/printer/printer_targets.h"
 
 namespace yule {

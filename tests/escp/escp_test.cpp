@@ -1,4 +1,4 @@
-#include "escp/escp.h"
+#include "escp/render.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -269,6 +269,67 @@ int countPages(const std::string& pdf) {
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
   }
   return pages;
+}
+
+// Where pages end, as the printer targets cut a stream (the reader that keeps only the ends) and
+// as the renderer and escp2pdf do (the reader that keeps the dots): the same, for our cards and
+// for foreign streams whose parameters or image data hold the form feed's code.
+TEST_F(Files, TheSplitterAndTheRendererCutAStreamIntoTheSamePages) {
+  const Bytes ourCard = card({{0, 0, 0xFF}, {79, 399, 0x0C}});
+  struct Case {
+    const char* name;
+    Bytes stream;
+    std::vector<std::size_t> ends;  // the form feeds that end a page
+  };
+  const std::vector<Case> cases = {
+      {"our card", ourCard, {ourCard.size() - 1}},
+      {"two of our cards", ourCard + ourCard, {ourCard.size() - 1, 2 * ourCard.size() - 1}},
+      {"form feeds in ESC K's data", bitImage({FF, FF}) + Bytes{FF}, {6}},
+      {"ESC j 12 feeds back, then a form feed", Bytes{ESC, 'j', FF, FF}, {3}},
+      {"ESC * 39: three bytes a column",
+       Bytes{ESC, '*', 39, 2, 0} + Bytes(6, FF) + Bytes{FF},
+       {11}},
+      {"ESC * 5: one byte a column", Bytes{ESC, '*', 5, 2, 0, FF, FF, FF}, {7}},
+      {"ESC L, Y and Z",
+       Bytes{ESC, 'L', 1, 0, FF, ESC, 'Y', 1, 0, FF, ESC, 'Z', 1, 0, FF, FF},
+       {15}},
+      {"ESC C 0 n: the length in inches", Bytes{ESC, 'C', 0, FF, FF}, {4}},
+      {"ESC C n: the length in lines", Bytes{ESC, 'C', FF, FF}, {3}},
+      {"tab stops up to a NUL", Bytes{ESC, 'B', FF, FF, 0, FF, ESC, 'D', FF, 0, FF}, {5, 10}},
+      {"codes with one parameter",
+       Bytes{ESC, ' ', FF,  ESC, '/', FF,  ESC, 'I', FF,  ESC, 'a', FF, ESC,
+             'i', FF,  ESC, 'q', FF,  ESC, 's', FF,  ESC, 'w', FF,  FF},
+       {24}},
+      {"codes with two parameters",
+       Bytes{ESC, '?', FF, FF, ESC, 'e', FF, FF, ESC, 'f', FF, FF, ESC, '$', FF, FF, FF},
+       {16}},
+      {"unknown codes take no parameter", Bytes{ESC, '~', FF, ESC, 0x05, FF}, {2, 5}},
+      {"a form feed right after an ESC is its code", Bytes{ESC, FF, FF}, {2}},
+      {"a stream cut off in an image", Bytes{FF} + Bytes{ESC, 'K', 5, 0, FF, FF}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The splitter of the printer targets, a byte at a time as the port sends them.
+    Reader splitter(Reader::Keep::kEnds);
+    std::vector<std::size_t> cut;
+    for (std::size_t i = 0; i < c.stream.size(); ++i) {
+      if (splitter.feed(c.stream[i])) cut.push_back(i);
+    }
+    EXPECT_EQ(cut, c.ends);
+    // The renderer's reader, a page handed on as each ends.
+    std::vector<std::size_t> handed;
+    std::size_t at = 0;
+    Reader drawing(Reader::Keep::kDots, [&](Page&&) { handed.push_back(at); });
+    for (at = 0; at < c.stream.size(); ++at)
+      drawing.feed(c.stream[at]);
+    EXPECT_EQ(handed, c.ends);
+    // escp2pdf's PDF: a page for each, and one for what follows the last form feed.
+    const Result whole = parse(c.stream);
+    const bool tail = c.ends.empty() || c.ends.back() + 1 < c.stream.size();
+    EXPECT_EQ(whole.pages.size(), c.ends.size() + (tail ? 1 : 0));
+    ASSERT_EQ(renderPdf(whole, path("pages.pdf"), Paper::kLetter), "");
+    EXPECT_EQ(countPages(slurp(path("pages.pdf"))), static_cast<int>(whole.pages.size()));
+  }
 }
 
 TEST_F(Files, PdfHasOnePagePerPrintedPage) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A greeting from the command line: --card FROM/TO runs the opening, the show and the card
 # maker with the two names typed in, as the same keys typed by hand would; headless, the run
-# ends on the printed card. Letters the PC has not got are changed, and stderr says so.
+# ends on the printed card. Letters the PC has not got are changed, and stderr says so. (The
+# cards refused on the command line are in exit_codes.sh.)
 set -euo pipefail
 source "$(dirname "$0")/../support/script_prelude.sh"
 pics="$build/test-pictures"
@@ -15,15 +16,4 @@ cmp card.prn typed.prn
 # The typed run goes on to the instruction screen; the greeting stops on the card.
 ! cmp -s card.png typed-end.png
 
-# A first name that is empty: the card maker prints nothing, as when Enter is typed at once.
-"$build/yulecard" --headless --pictures "$pics" --card '/Bob' --printer none.prn 2>log.txt
-grep -q "No card" log.txt
-test ! -s none.prn
-
-set +e
-"$build/yulecard" --headless --card A/B --keys 1E 2>log.txt
-rc=$?
-set -e
-test "$rc" -eq 2
-grep -q "excludes" log.txt
 echo "card_greeting: ok"

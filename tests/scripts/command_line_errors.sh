@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Mistakes on the command line are told before anything runs, each naming its option: outputs
 # that cannot be written (exit 1), names whose extension says another format and numbers that
-# are none (exit 2). With no --pictures and no folder holding the seven picture files, the
-# program says where it looked and how to name one, and exits 1. A key script read from a
-# file or standard input runs as the same script given with --keys. A FIFO is no picture file.
+# are none (exit 2). A key script read from a file or standard input runs as the same script
+# given with --keys. A FIFO is no picture file.
 set -euo pipefail
 source "$(dirname "$0")/../support/script_prelude.sh"
 touch plain
@@ -29,16 +28,9 @@ done <<'ROWS'
 2|--keys-file|--keys-file no-such-keys
 ROWS
 
-# No pictures anywhere: the program alone in a folder, away from its build.
+# One stray picture file in the current folder does not hide the pictures elsewhere. (No
+# pictures anywhere is in exit_codes.sh.)
 if [ ! -e "$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/share/yulecard/ZEVA1.QPC" ]; then
-  mkdir alone && cp "$build/yulecard" alone/
-  rc=0
-  (cd alone && ./yulecard --headless --keys E --screenshot end.png 2>err) || rc=$?
-  [ "$rc" -eq 1 ] || fail "no pictures: exit code $rc"
-  grep -q -- "--pictures DIR" alone/err || fail "no pictures: $(cat alone/err)"
-  grep -q "current folder" alone/err || fail "no pictures: the places are not told: $(cat alone/err)"
-  [ ! -e alone/end.png ] || fail "no pictures: the run started all the same"
-  # One stray picture file in the current folder does not hide the pictures elsewhere.
   mkdir stray && touch stray/ZEVA1.QPC
   (cd stray && "$build/yulecard" --headless --keys E --screenshot end.png 2>err) ||
     fail "a stray picture file: $(cat stray/err)"

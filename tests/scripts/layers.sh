@@ -13,7 +13,7 @@ rank() {
   case "$1" in
     pc) echo 0 ;; gfx) echo 1 ;; anim) echo 2 ;; scenes) echo 3 ;; card) echo 4 ;;
     program) echo 5 ;;
-    files) echo 10 ;; escp) echo 11 ;;
+    messages) echo 9 ;; files) echo 10 ;; escp) echo 11 ;;
     host/audio) echo 20 ;; host/capture) echo 21 ;; host/window) echo 22 ;;
     host/desktop) echo 23 ;; host/headless) echo 24 ;; host/printer) echo 25 ;;
     host/sdl | host/print_module) echo 30 ;;

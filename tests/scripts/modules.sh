@@ -30,7 +30,7 @@ while IFS='|' read -r args code module; do
   got=$?
   set -e
   [ "$got" -eq "$code" ] || fail "$args: exit code $got, not $code: $(cat "$dir/err")"
-  grep -q "the $module module ($module.so) is not installed; searched $dir/modules" "$dir/err" ||
+  grep -q "the $module module ($module.so) is not installed; searched $installed" "$dir/err" ||
     fail "$args: the message does not name the $module module and where it looked: $(cat "$dir/err")"
 done <<EOT
 --headless --printer $dir/card.pdf|2|print

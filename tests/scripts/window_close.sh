@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The window under a virtual X display: it opens, shows the picture at 4:3, and its close button
-# ends the program at once with exit code 0. Prints how long the close took.
+# ends the program at once with exit code 0. Prints how long the close took. Without a sound
+# device, or without a display and a runtime folder, the program's line is the only one.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1024x768
 export SDL_AUDIODRIVER=dummy
-# No pictures: the screen stays black while the program waits in its menu.
-"$build/yulecard" --pictures "$work" 2>"$work/stderr" &
+# The test pictures: the opening builds while the window is closed.
+"$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 ms=$("$build/x_close_window" Yulecard 20) || { echo "window did not appear or close"; cat "$work/stderr"; kill $prog 2>/dev/null; exit 1; }
 set +e
@@ -17,3 +18,21 @@ set -e
 echo "closed in $ms ms, exit code $rc"
 [ "$rc" -eq 0 ] || { cat "$work/stderr"; exit 1; }
 [ "$ms" -lt 2000 ]
+
+# Without a sound device or a runtime folder, the program's own line is the only one: the sound
+# and display libraries keep their own complaints back.
+ms=$(env -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa AUDIODEV=yulecard-no-such-device \
+  "$build/yulecard" --pictures "$build/pictures" 2>"$work/stderr" & prog=$!
+  "$build/x_close_window" Yulecard 20; wait $prog) || { cat "$work/stderr"; exit 1; }
+echo "without a sound device: $(cat "$work/stderr")"
+[ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "^yulecard: no audio device" "$work/stderr" ||
+  { echo "more than the program's line:"; cat "$work/stderr"; exit 1; }
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$build/yulecard" --pictures "$build/pictures" \
+  2>"$work/stderr"
+rc=$?
+set -e
+echo "without a display or a runtime folder: exit code $rc, $(cat "$work/stderr")"
+[ "$rc" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] &&
+  grep -q "^yulecard: no display available" "$work/stderr" ||
+  { echo "more than the program's line:"; cat "$work/stderr"; exit 1; }

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
 # the speed: virtual time runs ahead of real time.
 wav_seconds() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"; }
 start=$(date +%s.%N)
-"$build/yulecard" --pictures "$work" --audio-out "$work/paused.wav" 2>"$work/stderr" &
+"$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/paused.wav" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard sleep:500 ctrl+F2 sleep:300 title sleep:3000 alt+Pause sleep:300 \
   title sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
@@ -30,7 +30,7 @@ echo "paused run: $wall s of real time, $virtual s of virtual time"
 awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
   fail "virtual time did not stop while paused"
 start=$(date +%s.%N)
-"$build/yulecard" --pictures "$work" --audio-out "$work/fast.wav" 2>"$work/stderr" &
+"$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard ctrl+F12 sleep:300 title sleep:2000 ctrl+F9 >"$work/titles" ||
   { kill $prog 2>/dev/null; fail "x_window"; }
@@ -43,7 +43,7 @@ echo "run at 2x: $wall s of real time, $virtual s of virtual time"
 awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > w + 1) }' || fail "2x did not run faster"
 
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
-"$build/yulecard" --pictures "$work" --scale 16 2>"$work/stderr" &
+"$build/yulecard" --pictures "$build/test-pictures" --scale 16 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard geometry ctrl+F5 sleep:300 F11 ctrl+F6 sleep:300 ctrl+F9 >"$work/out" ||
   { kill $prog 2>/dev/null; fail "x_window"; }
@@ -67,7 +67,7 @@ grep -qx "volume = 90" "$conf" || fail "the volume was not remembered"
 
 # A malformed settings file: the program says so, starts, and leaves the file alone.
 printf '[window]\nwidth = huge\n' >"$conf"
-"$build/yulecard" --pictures "$work" 2>"$work/stderr" &
+"$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard F11 sleep:300 ctrl+F9 >/dev/null || { kill $prog; fail "x_window"; }
 wait $prog

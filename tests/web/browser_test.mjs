@@ -1,32 +1,40 @@
-// End-to-end test of the web page in headless Chromium: serves yulecard.html on 127.0.0.1,
-// starts it through its gate and checks the screen against the native program, the menu and the
-// card maker driven by real key presses, the tones at the audio graph's output, the URL's
-// options and the page opened from disk. Any console error fails the run.
+// End-to-end test of the web page in one browser engine (driver.mjs): serves yulecard.html on
+// 127.0.0.1, starts it through its gate and checks the screen against the native program, the
+// menu and the card maker driven by real key presses, the tones at the audio graph's output, the
+// URL's options and the page opened from disk. Any console error fails the run. A case that the
+// engine cannot run here is skipped, with the reason printed.
 //
-// Usage: node browser_test.mjs PAGE.html NATIVE_PROGRAM PICTURES_DIR
-// Prints "N passed, N failed" and exits non-zero when anything failed.
+// Usage: node browser_test.mjs [--engine chromium|firefox|webkit] PAGE.html NATIVE_PROGRAM PICTURES_DIR
+// Prints "ENGINE: N passed, N failed, N skipped" and exits non-zero when anything failed.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import { engines, launch } from './driver.mjs';
+import { serve } from './serve.mjs';
 
-const [pagePath, nativeProgram, picturesDir] = process.argv.slice(2);
-if (!pagePath || !nativeProgram || !picturesDir) {
-  console.error('usage: node browser_test.mjs PAGE.html NATIVE_PROGRAM PICTURES_DIR');
+const argv = process.argv.slice(2);
+let engine = 'chromium';
+if (argv[0] === '--engine') [, engine] = argv.splice(0, 2);
+const [pagePath, nativeProgram, picturesDir] = argv;
+if (!pagePath || !nativeProgram || !picturesDir || argv.length > 3 || !engines.includes(engine)) {
+  console.error(`usage: node browser_test.mjs [--engine ${engines.join('|')}] ` +
+                'PAGE.html NATIVE_PROGRAM PICTURES_DIR');
   process.exit(2);
 }
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'yulecard-web-'));
 
-let passed = 0, failed = 0, lostKeys = 0;
+let passed = 0, failed = 0, skipped = 0, lostKeys = 0;
 // A failed check leaves the main page's view and its state behind, next to the page.
-const failures = path.join(path.dirname(path.resolve(pagePath)), 'browser-failures');
+const failures = path.join(path.dirname(path.resolve(pagePath)), 'browser-failures', engine);
 let mainPage = null;
-async function check(name, body) {
+// A case runs when the engine can do all that it needs (browser.can), and is skipped otherwise.
+async function check(name, body, needs = []) {
+  const lacking = needs.find((n) => browser.can[n] !== true);
+  if (lacking) return skip(name, browser.can[lacking] || `needs ${lacking}`);
   const t0 = Date.now();
   try {
     await body();
@@ -39,7 +47,7 @@ async function check(name, body) {
     try {
       fs.mkdirSync(failures, { recursive: true });
       const file = path.join(failures, `${failed}.png`);
-      await mainPage.screenshot({ path: file });
+      await mainPage.screenshot(file);
       const f = await figures(mainPage);
       console.log(`  the main page then: ${f.virtualSeconds.toFixed(2)} s of virtual time, ` +
           `${f.frames} frames, latest sync ${(1000 * f.maxLate).toFixed(1)} ms late; ` +
@@ -48,6 +56,11 @@ async function check(name, body) {
       console.log(`  (the main page's state could not be read: ${e2.message})`);
     }
   }
+}
+// A case this engine cannot run here: said, and counted apart.
+function skip(name, reason) {
+  ++skipped;
+  console.log(`SKIP ${name}: ${reason}`);
 }
 function assert(cond, message) {
   if (!cond) throw new Error(message);
@@ -135,68 +148,57 @@ function differingPixels(want, rgba) {
   return n;
 }
 
-// --- The page, served here ---
-const page = fs.readFileSync(pagePath);
-const server = http.createServer((req, res) => {
-  if (req.url.split('?')[0] === '/yulecard.html') {
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    res.end(page);
-  } else {
-    res.writeHead(404);
-    res.end();
-  }
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/yulecard.html`;
-
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const p = path.join(dir, name);
+// A PDF's text with its compressed streams inflated, for the page boxes and the images in it
+// (some engines keep the pages' objects in compressed object streams).
+function pdfText(pdf) {
+  const text = pdf.toString('latin1');
+  const parts = [text];
+  for (const m of text.matchAll(/stream\r?\n/g)) {
+    const at = m.index + m[0].length, end = text.indexOf('endstream', at);
+    if (end < 0) continue;
     try {
-      fs.accessSync(p, fs.constants.X_OK);
-      return p;
+      parts.push(zlib.inflateSync(pdf.subarray(at, end)).toString('latin1'));
     } catch {}
   }
-  return null;
+  return parts.join('\n');
 }
-const executablePath = findOnPath('chromium');
-if (!executablePath) {
-  console.log('chromium is not on PATH');
-  console.log('0 passed, 1 failed');
+
+// --- The page, served here ---
+const page = fs.readFileSync(pagePath);
+let browser;
+try {
+  browser = await launch(engine);
+} catch (e) {
+  console.log(`${engine} does not start: ${e.message}`);
+  console.log(`${engine}: 0 passed, 1 failed, 0 skipped`);
   process.exit(1);
 }
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath, headless: true, args });
+// What the engine's driver needs first in the page (for an engine that reports no console
+// messages, the script that keeps them).
+const served = browser.prelude ?
+  Buffer.from(page.toString('utf8').replace('<meta charset="utf-8">',
+                                            (m) => m + browser.prelude), 'utf8') :
+  page;
+const site = await serve({ '/yulecard.html': served });
+const base = site.url('/yulecard.html');
 
-const consoleErrors = [];
-async function openPage(url, contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 812 },
-    ...contextOptions });
-  const p = await context.newPage();
-  p.on('console', (m) => {
-    if (m.type() === 'error') consoleErrors.push(`${url}: ${m.text()}`);
-  });
-  p.on('pageerror', (e) => consoleErrors.push(`${url}: ${e.message}`));
-  await p.goto(url);
-  return p;
-}
+const can = browser.can;
+const openPage = (url, options) => browser.open(url, options);
 const figures = (p) => p.evaluate(() => ({ ...yule.figures, frames: yule.frames }));
 const sceneImage = (p, name) => p.evaluate((n) => {
   const s = yule.scenes.find((x) => x.name === n);
   return s ? Array.from(s.image.data) : null;
 }, name);
 // The screen as the canvas holds it, as colour numbers (0 black, 3 white, else 1).
-const canvasCells = (p) => p.evaluate(() => {
-  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+const canvasCells = async (p) => {
+  const d = await p.readCanvas('#screen', 0, 0, 320, 200);
   const out = new Uint8Array(320 * 200);
   for (let i = 0; i < out.length; ++i) {
     const [r, g, b] = [d[4 * i], d[4 * i + 1], d[4 * i + 2]];
     out[i] = r + g + b === 0 ? 0 : r === 255 && g === 255 && b === 255 ? 3 : 1;
   }
-  return Array.from(out);
-});
+  return out;
+};
 function blank(cells, y0, y1) {
   for (let y = y0; y < y1; ++y)
     for (let x = 0; x < 320; ++x)
@@ -234,12 +236,15 @@ const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url
   'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
 const axeFound = {};  // the state -> the rules to review
 async function axeCheck(p, state) {
-  if (!(await p.evaluate(() => !!window.axe))) await p.addScriptTag({ content: axeSource });
-  const r = await p.evaluate(() => axe.run(document, { resultTypes: ['violations', 'incomplete'] }));
-  axeFound[state] = r.incomplete.map((i) => i.id);
-  const v = r.violations.map((x) => `${x.id} (${x.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  if (!(await p.evaluate(() => !!window.axe))) await p.addScript(axeSource);
+  const r = await p.evaluate(() => axe.run(document, { resultTypes: ['violations', 'incomplete'] })
+    .then((x) => ({ incomplete: x.incomplete.map((i) => i.id), violations: x.violations.map((v) =>
+      `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`) })));
+  axeFound[state] = r.incomplete;
+  const v = r.violations;
   assert(v.length === 0, `axe in the ${state}: ${v.join('; ')}`);
 }
+await check('axe: no violations at the gate', () => axeCheck(menuPage === null ? main : main, 'gate'));
 
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
 const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
@@ -254,11 +259,11 @@ await check('the page waits at its gate', async () => {
   await sleep(300);
   assert((await figures(main)).frames === 0, 'the program ran before the gesture');
   for (const id of ['sound', 'fullscreen', 'restart']) {
-    const box = await main.locator(`#${id}`).boundingBox();
-    const screen = await main.locator('#view').boundingBox();
+    const box = await main.boundingBox(`#${id}`);
+    const screen = await main.boundingBox('#view');
     assert(box.y + box.height <= screen.y, `#${id} overlaps the picture`);
   }
-  const screen = await main.locator('#view').boundingBox();
+  const screen = await main.boundingBox('#view');
   assert(Math.abs(screen.width / screen.height - 4 / 3) < 0.01, 'the picture is not 4:3');
   await axeCheck(main, 'gate');
 });
@@ -304,7 +309,7 @@ await check('square tones reach the output', async () => {
     if (flat > 0.8 && Math.abs(hz - r.hz[0]) / r.hz[0] < 0.05) ++heard;
   }
   assert(heard >= 3, `no square tones at the output (${seen.slice(-5).join('; ')})`);
-});
+}, ['audio']);
 
 await check('the sound button silences the output and brings it back', async () => {
   const peak = () => main.evaluate(() => {
@@ -323,7 +328,7 @@ await check('the sound button silences the output and brings it back', async () 
   }
   await main.click('#sound');
   await until('the sound again', async () => (await peak()) > 0.05, 4000, 50);
-});
+}, ['audio']);
 
 await check("the opening scene's last screen is the native program's", async () => {
   const rgba = await until('the end of the opening', () => sceneImage(main, 'opening'), 60000, 250);
@@ -338,7 +343,7 @@ await check('the menu and the card maker, with real key presses, print the card'
   const instructions = async () => sameCells(await canvasCells(main), instructionScreen);
   await until('the instruction screen', async () => {
     if (await instructions()) return true;
-    await main.keyboard.press('2');
+    await main.press('2');
     return false;
   }, 30000, 400);
   await sleep(300);
@@ -346,7 +351,7 @@ await check('the menu and the card maker, with real key presses, print the card'
   // as it was, and Space is pressed again: nothing else is waiting for a key there. Each such
   // retry is counted in the figures.
   for (let tries = 1; ; ++tries) {
-    await main.keyboard.press(' ');
+    await main.press(' ');
     const left = await until('the names screen', async () => !(await instructions()), 2000, 50)
         .then(() => true, () => false);
     if (left) break;
@@ -355,14 +360,14 @@ await check('the menu and the card maker, with real key presses, print the card'
   }
   await until('the cursor of the first name', async () => cursorAt(await canvasCells(main), 15, 27),
               10000, 50);
-  await main.keyboard.type('Annx', { delay: 40 });
-  await main.keyboard.press('Backspace');
-  await main.keyboard.type('a', { delay: 40 });
-  await main.keyboard.press('Enter');
+  await main.type('Annx', 40);
+  await main.press('Backspace');
+  await main.type('a', 40);
+  await main.press('Enter');
   await until('the cursor of the second name', async () => cursorAt(await canvasCells(main), 24, 29),
               10000, 50);
-  await main.keyboard.type('Bob', { delay: 40 });
-  await main.keyboard.press('Enter');
+  await main.type('Bob', 40);
+  await main.press('Enter');
   await until('the rendered card', () => main.evaluate(() => {
     const img = document.getElementById('cardimg');
     return !document.getElementById('card').hidden && img.complete && img.naturalWidth > 0;
@@ -413,14 +418,13 @@ await check('the menu and the card maker, with real key presses, print the card'
 });
 
 await check('the card prints at its true size', async () => {
-  const pdf = await main.pdf({ preferCSSPageSize: true, printBackground: true });
-  const text = pdf.toString('latin1');
+  const text = pdfText(await main.pdf());
   const boxes = [...text.matchAll(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)];
   assert(boxes.length === 1, `the print has ${boxes.length} pages`);
   const [w, h] = [Number(boxes[0][1]) / 72, Number(boxes[0][2]) / 72];
   assert(Math.abs(w - 6.67) < 0.02 && Math.abs(h - 8.89) < 0.02,
          `the page is ${w.toFixed(2)} x ${h.toFixed(2)} in`);
-});
+}, ['pdf']);
 
 await check('speed, mute and keys from the URL: a slow machine, silent, ended by its key', async () => {
   const rgba = await until('the slow opening', () => sceneImage(side, 'opening'), 60000, 250);
@@ -449,9 +453,9 @@ await check('the restart button starts the program afresh', async () => {
 await check('the page works opened from disk', async () => {
   const p = await openPage(pathToFileURL(path.resolve(pagePath)).href);
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
-  await p.keyboard.press('x');
+  await p.press('x');
   await until('frames', async () => (await figures(p)).frames > 0, 10000);
-  await p.context().close();
+  await p.close();
 });
 
 
@@ -465,22 +469,20 @@ const heard = (p, text) => p.evaluate((t) => yule.heard.includes(t), text);
 // A phone: touch, the key row and the text field, through to Share.
 let sharedLink = null;
 await check('a phone: tap through the key row and the text field to the card, and Share it', async () => {
-  const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await p.context().grantPermissions(['clipboard-read', 'clipboard-write'],
-                                     { origin: new URL(base).origin });
+  const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 }, phone: true });
+  await p.grantClipboard();
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
   assert((await p.textContent('#watch')).trim() === 'Tap to start', 'the gate does not say Tap');
   assert(await p.isVisible('#keys'), 'no key row on the phone');
-  const row = await p.locator('#keys').boundingBox(), view = await p.locator('#view').boundingBox();
+  const row = await p.boundingBox('#keys'), view = await p.boundingBox('#view');
   assert(row.y >= view.y + view.height - 1 && view.width <= 390, 'the key row covers the picture');
-  if (shotsDir) await p.screenshot({ path: path.join(shotsDir, 'phone-gate.png') });
+  if (shotsDir) await p.screenshot(path.join(shotsDir, 'phone-gate.png'));
   await p.tap('#gate');
   await until('the menu', () => heard(p, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
               60000, 200);
   if (shotsDir) {
     await sleep(3500);  // the menu's picture uncovered
-    await p.screenshot({ path: path.join(shotsDir, 'phone-menu.png') });
+    await p.screenshot(path.join(shotsDir, 'phone-menu.png'));
   }
   const tapKey = (k) => p.tap(`#keys button[data-key="${k}"]`);
   await until('the instruction screen', async () => {
@@ -494,11 +496,11 @@ await check('a phone: tap through the key row and the text field to the card, an
   await p.tap('#keyboard');
   assert(await p.evaluate(() => document.activeElement.id === 'typing'),
          'the keyboard button did not focus the text field');
-  await p.keyboard.type('Zoë', { delay: 40 });
+  await p.type('Zoë', 40);
   await tapKey('Enter');
   await until('the cursor of the second name', async () => cursorAt(await canvasCells(p), 24, 29),
               10000, 50);
-  await p.keyboard.type('Ünal', { delay: 40 });
+  await p.type('Ünal', 40);
   await tapKey('Enter');
   const bytes = Buffer.from(await until('the card', () => printedCard(p), 30000, 200));
   assert(bytes.equals(phoneCard), "the card is not the native program's for Zoe and Unal");
@@ -515,7 +517,7 @@ await check('a phone: tap through the key row and the text field to the card, an
   const asPrinted = await fits();
   assert(asPrinted.width <= 390 && asPrinted.img <= 390,
          `the card overlay is ${asPrinted.width} px wide`);
-  if (shotsDir) await p.screenshot({ path: path.join(shotsDir, 'phone-card.png') });
+  if (shotsDir) await p.screenshot(path.join(shotsDir, 'phone-card.png'));
   await p.tap('#share');
   sharedLink = await until('the link', () => p.evaluate(() => yule.sharedLink), 5000);
   const clip = await p.evaluate(() => navigator.clipboard.readText());
@@ -532,7 +534,7 @@ await check('a phone: tap through the key row and the text field to the card, an
   await tapKey(' ');
   await until('the cursor again', async () => cursorAt(await canvasCells(p), 15, 27), 10000, 50);
   await p.tap('#keyboard');
-  await p.keyboard.type('Al', { delay: 40 });
+  await p.type('Al', 40);
   await tapKey('Enter');
   await until('the second cursor again', async () => cursorAt(await canvasCells(p), 24, 29),
               10000, 50);
@@ -547,20 +549,21 @@ await check('a phone: tap through the key row and the text field to the card, an
   });
   assert(first.links === 6 && Buffer.from(first.prn).equals(phoneCard),
          "the first card's downloads no longer work");
-  await p.context().close();
-});
+  await p.close();
+}, ['touch', 'clipboard']);
 
 // The shared link, opened: the gate names the greeting, then the opening, the show and the card.
+// Where there is no phone to share it from, the link is the one the phone shares.
 let greeting = null;
-if (sharedLink) {
-  const url = new URL(sharedLink);
+{
+  const url = new URL(sharedLink || `${base}#card=Zoe/Unal`);
   url.search = '?speed=at&mute=1';
   greeting = await openPage(url.href);
   await check('the shared link names the greeting at its gate', async () => {
     await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
     const names = (await greeting.textContent('#gatenames')).trim();
     assert(names === 'From Zoe to Unal', `the gate says "${names}"`);
-    await greeting.click('#watch');
+    if (browser.can.wholeShow === true) await greeting.click('#watch');
   });
 }
 
@@ -607,7 +610,7 @@ await check('at the menu: Tab leaves the stage, the browser keeps its own keys',
   await p.focus('#stage');
   let on = '';
   for (let i = 0; i < 4 && on !== 'sound'; ++i) {
-    await p.keyboard.press('Tab');
+    await p.press('Tab');
     on = await p.evaluate(() => document.activeElement.id);
   }
   assert(on === 'sound', `Tab went to "${on}"`);
@@ -635,12 +638,12 @@ await check('before any card, Print gives the screen at 4:3 with whole pixels', 
   const p = menuPage;
   const scale = await p.evaluate(() => ({ w: document.getElementById('view').width, n: yule.scale }));
   assert(scale.w === 320 * scale.n && scale.n >= 1, `the picture is drawn ${scale.w} wide`);
-  const pdf = (await p.pdf({ preferCSSPageSize: true, printBackground: true })).toString('latin1');
+  const pdf = pdfText(await p.pdf());
   const boxes = [...pdf.matchAll(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)];
   assert(boxes.length === 1, `the print has ${boxes.length} pages`);
   assert(Math.abs(Number(boxes[0][1]) / 72 - 6.67) > 0.1, 'the screen is printed on the card\'s paper');
   assert(/\/Subtype\s*\/Image/.test(pdf), 'the print has no picture');
-});
+}, ['pdf']);
 
 await check('a screen reader hears each scene and the menu', async () => {
   assert(await heard(main, 'Scene 1 of 7: the greeting opens'), 'no word of the opening');
@@ -650,37 +653,30 @@ await check('a screen reader hears each scene and the menu', async () => {
 });
 
 await check('a click while the page loads starts it once it is ready', async () => {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-  const p = await context.newPage();
-  p.on('pageerror', (e) => consoleErrors.push(`slow: ${e.message}`));
-  const cdp = await context.newCDPSession(p);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 30 });
-  await p.goto(`${base}?mute=1`, { waitUntil: 'commit' });
-  await p.waitForSelector('#gate');
-  const early = await p.evaluate(() => ({ text: document.getElementById('gate').textContent,
+  const p = await openPage(`${base}?mute=1`, { viewport: { width: 800, height: 600 },
+    cpuThrottle: 30, waitUntil: 'commit' });
+  await p.waitFor('#gate');
+  const early = await p.evaluate(() => ({ text: document.getElementById('watch').textContent,
     ready: yule.figures.readyMs > 0 }));
   if (!early.ready) {
     assert(early.text === 'Loading…', `the gate says "${early.text}" while loading`);
     await p.click('#gate');
   }
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await p.cpuThrottle(1);
   if (early.ready) await p.click('#gate');
   await until('frames', async () => (await figures(p)).frames > 0, 20000);
-  await context.close();
-});
+  await p.close();
+}, ['cpu']);
 
 // The share of a core that the page's main thread takes while the menu waits (with sound on).
 async function cpuAtMenu(p) {
-  const cdp = await p.context().newCDPSession(p);
-  await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
-      .find((m) => m.name === 'TaskDuration').value;
-  const b0 = await busy(), t0 = Date.now();
+  if (browser.can.cpu !== true) return NaN;
+  const b0 = await p.busySeconds(), t0 = Date.now();
   await sleep(5000);
-  return (await busy() - b0) / ((Date.now() - t0) / 1000);
+  return (await p.busySeconds() - b0) / ((Date.now() - t0) / 1000);
 }
 const menuCpu = await cpuAtMenu(urlPages[urlCases.findIndex((c) => c.query === 'mute=false')]);
-for (const p of urlPages) await p.context().close();
+for (const p of urlPages) await p.close();
 
 // --- A link's visitor: straight to the card, the skip, the card kept, taps never lost ---
 const linkCardFile = path.join(work, 'link-card.prn');
@@ -708,7 +704,7 @@ await check("a link goes straight to the card: the native program's card and scr
   assert(n === 0, `${n} pixels of the screen card differ from the native program's screen`);
   assert(await link.evaluate(() => yule.heard.some((h) => h.endsWith('is printed.'))),
          'the card was not announced');
-  const box = await link.locator('#cardscreen').boundingBox();
+  const box = await link.boundingBox('#cardscreen');
   assert(Math.abs(box.width / box.height - 4 / 3) < 0.01 && box.width > 900,
          `the screen card is ${box.width} x ${box.height}`);
   await axeCheck(link, 'card');
@@ -728,9 +724,9 @@ await check('"Your card" brings the card back after Close, after E and after Res
   await reopened('Close');
   // Esc leaves the card maker for the menu, and E there ends the program.
   await until('the instruction screen', () => p.evaluate(() => yule.reading), 10000, 50);
-  await p.keyboard.press('Escape');
+  await p.press('Escape');
   await until('the menu', () => p.evaluate(() => yule.place === 'menu' && yule.reading), 20000, 50);
-  await p.keyboard.press('e');
+  await p.press('e');
   await until('the end', () => p.evaluate(() => !document.getElementById('gate').hidden), 10000);
   await reopened('E');
   await p.click('#watch');
@@ -750,7 +746,7 @@ await check('Skip to the card, from the show: the same card', async () => {
   const card = await until('the card', () => cardOnShow(p), 30000, 100);
   assert(Buffer.from(card.bytes).equals(linkCard), "the card is not the native program's");
   assert(differingPixels(linkScreen, card.screen) === 0, 'the screen card differs');
-  await p.context().close();
+  await p.close();
 });
 
 // The gate shows the names as the card maker keeps them.
@@ -777,18 +773,17 @@ for (const [i, c] of gateCases.entries()) {
            g.all.length < 600, 'the gate shows raw or overlong text');
     if (c.note) {
       assert(g.note.includes(c.note) && g.note.includes('No card comes'), `note "${g.note}"`);
-      assert(g.straight.startsWith('Make your own card'), `the second choice is "${g.straight}"`);
+      assert(g.straight === 'Make your own card', `the second choice is "${g.straight}"`);
     } else {
       assert(g.note === '' && g.straight.startsWith('Straight to the card'), 'a card is coming');
     }
   });
 }
-for (const p of gatePages) await p.context().close();
+for (const p of gatePages) await p.close();
 
 // Taps on the key row: taken while the program reads the keyboard, shown as not taken else.
 await check('a tap table: not taken while the program is busy, taken while it waits', async () => {
-  const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 }, phone: true });
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
   await p.tap('#watch');
   const rows = [
@@ -817,41 +812,38 @@ await check('a tap table: not taken while the program is busy, taken while it wa
            (row.taken || shownAs.note.includes('Not taken')), `in ${row.when} the tap shows as ` +
            `"${shownAs.button}", "${shownAs.note}"`);
   }
-  await p.context().close();
-});
+  await p.close();
+}, ['touch']);
 
 // A phone on its side: the picture takes the height, the buttons and keys beside it.
 const layout = {};
 await check('a phone: the picture takes the full width upright and 90 % of the height on its side',
   async () => {
     for (const [name, w, h] of [['portrait', 390, 844], ['landscape', 844, 390]]) {
-      const p = await openPage(`${base}?mute=1`, { viewport: { width: w, height: h },
-        deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const p = await openPage(`${base}?mute=1`, { viewport: { width: w, height: h }, phone: true });
       await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
-      const v = await p.locator('#view').boundingBox();
+      const v = await p.boundingBox('#view');
       layout[name] = `${Math.round(v.width)}x${Math.round(v.height)} ` +
           `(${(100 * v.width * v.height / (w * h)).toFixed(0)} % of the viewport)`;
       if (name === 'portrait') assert(v.width >= w - 1, `the picture is ${v.width} wide`);
       else assert(v.height >= 0.9 * h, `the picture is ${v.height} high`);
       for (const id of ['keys', 'bar']) {
-        const b = await p.locator(`#${id}`).boundingBox();
+        const b = await p.boundingBox(`#${id}`);
         const overlaps = b.x < v.x + v.width && v.x < b.x + b.width && b.y < v.y + v.height &&
             v.y < b.y + b.height;
         assert(!overlaps, `#${id} covers the picture`);
       }
-      if (shotsDir) await p.screenshot({ path: path.join(shotsDir, `phone-${name}-gate.png`) });
-      await p.context().close();
+      if (shotsDir) await p.screenshot(path.join(shotsDir, `phone-${name}-gate.png`));
+      await p.close();
     }
-  });
+  }, ['touch']);
 
-if (greeting) {
-  await check("the shared link's card is made through the card maker after the show", async () => {
-    const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
-                                          400000, 1000));
-    assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
-    assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
-  });
-}
+await check("the shared link's card is made through the card maker after the show", async () => {
+  const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
+                                        400000, 1000));
+  assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
+  assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
+}, ['wholeShow']);
 
 await check("the URL's keys are typed on the first start only", async () => {
   await until('the menu again', () => side.evaluate(() =>
@@ -861,26 +853,29 @@ await check("the URL's keys are typed on the first start only", async () => {
          'the second start ended at the menu');
 });
 
+const mf = await figures(main);
+// Closed, a page has told all its errors.
+mainPage = null;
+for (const p of [greeting, side, main]) await p.close();
 await check('no console errors', async () => {
-  assert(consoleErrors.length === 0, consoleErrors.join('\n'));
+  assert(browser.errors.length === 0, browser.errors.join('\n'));
 });
 
-const mf = await figures(main);
 console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `(${(zlib.gzipSync(page, { level: 9 }).length / 1024).toFixed(0)} KB gzipped), ` +
     `runtime ready ${mf.readyMs.toFixed(0)} ms after navigation, first frame ` +
     `${mf.firstFrameMs.toFixed(0)} ms after the gesture, opening checked after ` +
     `${(startedMs / 1000).toFixed(1)} s; pacing: ${mf.anchors} anchors, latest sync ` +
     `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late); ` +
-    `key presses lost and pressed again: ${lostKeys}; CPU at the menu ` +
-    `${(100 * menuCpu).toFixed(1)} % of a core; straight to the card: ` +
-    `${straightSeconds === null ? '-' : straightSeconds.toFixed(1)} s from the tap; the picture on a ` +
-    `phone: ${layout.portrait || '-'} upright, ${layout.landscape || '-'} on its side; axe's ` +
-    `items to review: ${Object.entries(axeFound).map(([k, v]) => `${k}: ${v.join(', ') || 'none'}`)
-      .join('; ')}`);
+    `key presses lost and pressed again: ${lostKeys}` +
+    (Number.isNaN(menuCpu) ? '' : `; CPU at the menu ${(100 * menuCpu).toFixed(1)} % of a core`) +
+    `; straight to the card: ${straightSeconds === null ? '-' : straightSeconds.toFixed(1)} s ` +
+    `from the tap; the picture on a phone: ${layout.portrait || '-'} upright, ` +
+    `${layout.landscape || '-'} on its side; axe's items to review: ` +
+    Object.entries(axeFound).map(([k, v]) => `${k}: ${v.join(', ') || 'none'}`).join('; '));
 
 await browser.close();
-server.close();
+await site.close();
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
+console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);

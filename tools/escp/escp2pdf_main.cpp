@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "escp/escp.h"
+#include "escp/render.h"
 
 #ifndef ESCP_VERSION
 #define ESCP_VERSION "0.0.0"

@@ -98,7 +98,7 @@ void Synthesizer::sound(const SoundSpan& span) {
         sink->samples(buffer_.data(), buffer_.size());
     }
   }
-  inner_.sound(span);
+  HostDecorator::sound(span);
 }
 
 // The square wave is built from its odd harmonics below the top of the band, so it holds no

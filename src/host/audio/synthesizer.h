@@ -65,9 +65,9 @@ class SampleSink {
 
 // A host in front of another that renders each span's sound once for every sink that listens,
 // and passes the span on to the host behind it as it is.
-class Synthesizer final : public Host {
+class Synthesizer final : public HostDecorator {
  public:
-  explicit Synthesizer(Host& inner) : inner_(inner) {}
+  using HostDecorator::HostDecorator;
 
   // Adds a sink (not owned); it hears the sound from the next span on.
   void listen(SampleSink* sink) { sinks_.push_back(sink); }
@@ -75,15 +75,9 @@ class Synthesizer final : public Host {
   void stopListening(SampleSink* sink);
   bool listened() const { return !sinks_.empty(); }
 
-  void present(const ScreenBuffer& screen, const Palette& palette) override {
-    inner_.present(screen, palette);
-  }
   void sound(const SoundSpan& span) override;
-  void pumpInput(Keyboard& keyboard) override { inner_.pumpInput(keyboard); }
-  void pace(VTime now) override { inner_.pace(now); }
 
  private:
-  Host& inner_;
   std::vector<SampleSink*> sinks_;
   ToneRenderer renderer_;
   std::vector<float> buffer_;

@@ -56,7 +56,7 @@ void ContactSheet::addTile(const ScreenBuffer& screen, const std::string& what, 
 }
 
 void ContactSheet::present(const ScreenBuffer& screen, const Palette& palette) {
-  inner_.present(screen, palette);
+  HostDecorator::present(screen, palette);
   palette_ = palette;
   const VTime now = pc().now();
   if (changedBytes(screen, presented_) > kStillChange) {
@@ -85,7 +85,7 @@ void ContactSheet::typeKeys(Keyboard& keyboard, std::vector<Key> keys, bool endW
 }
 
 void ContactSheet::pumpInput(Keyboard& keyboard) {
-  inner_.pumpInput(keyboard);
+  HostDecorator::pumpInput(keyboard);
   ++stillFrames_;
   // A key is offered for one frame at a time, as the keyboard's script, so that only a read of
   // the program's own takes it (an emptying of the keyboard never does); if nothing read it in

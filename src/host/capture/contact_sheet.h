@@ -15,21 +15,20 @@
 #include <vector>
 
 #include "host/capture/tile_sheet.h"
+#include "pc/host.h"
 #include "pc/pc_keys.h"
 #include "pc/vtime.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
 
-class ContactSheet final : public Host, public ShowObserver {
+class ContactSheet final : public HostDecorator, public ShowObserver {
  public:
   // `next` (may be null) is told of the scenes as well, after the sheet.
-  ContactSheet(Host& inner, ShowObserver* next) : inner_(inner), next_(next) {}
+  ContactSheet(Host& inner, ShowObserver* next) : HostDecorator(inner), next_(next) {}
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
-  void sound(const SoundSpan& span) override { inner_.sound(span); }
   void pumpInput(Keyboard& keyboard) override;
-  void pace(VTime now) override { inner_.pace(now); }
 
   void sceneStarting(const char* name) override;
   void scriptStep(const ScriptEvent& event) override {
@@ -56,7 +55,6 @@ class ContactSheet final : public Host, public ShowObserver {
   void addTile(const ScreenBuffer& screen, const std::string& what, VTime at);
   void settleBetweenScenes(VTime now);
 
-  Host& inner_;
   ShowObserver* next_;
   std::vector<SheetTile> tiles_;
   Palette palette_{};

@@ -166,7 +166,7 @@ std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& 
 }
 
 VideoRecorder::VideoRecorder(Host& inner, VideoFormat format, fs::path path)
-    : inner_(inner),
+    : HostDecorator(inner),
       format_(format),
       path_(std::move(path)),
       stream_([format] {
@@ -199,7 +199,7 @@ void VideoRecorder::present(const ScreenBuffer& screen, const Palette& palette) 
   incoming_.screen = screen;
   incoming_.palette = palette;
   haveIncoming_ = true;
-  inner_.present(screen, palette);
+  HostDecorator::present(screen, palette);
 }
 
 void VideoRecorder::samples(const float* samples, std::size_t count) {
@@ -213,7 +213,7 @@ void VideoRecorder::pumpInput(Keyboard& keyboard) {
     reported_ = true;
     throw ProgramEnd{1, failure_};
   }
-  inner_.pumpInput(keyboard);
+  HostDecorator::pumpInput(keyboard);
 }
 
 void VideoRecorder::pace(VTime now) {
@@ -224,7 +224,7 @@ void VideoRecorder::pace(VTime now) {
     send();
     report(now, false);
   }
-  inner_.pace(now);
+  HostDecorator::pace(now);
 }
 
 void VideoRecorder::sendPointsBefore(std::int64_t frame, bool last) {

@@ -43,7 +43,7 @@ std::vector<std::string> muxArguments(const std::filesystem::path& picture,
                                       const std::filesystem::path& output);
 
 // An MP4's sound comes as the samples of a synthesizer that it listens to (a GIF has none).
-class VideoRecorder final : public Host, public SampleSink {
+class VideoRecorder final : public HostDecorator, public SampleSink {
  public:
   // Checks that `path` names a format, that ffmpeg is on the PATH and that `path` can be
   // written. Returns false with `error` set (a message for the viewer).
@@ -59,7 +59,6 @@ class VideoRecorder final : public Host, public SampleSink {
   void showProgress(bool on) { progress_ = on; }
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
-  void sound(const SoundSpan& span) override { inner_.sound(span); }
   // The run's sound, for an MP4 (a GIF ignores it).
   void samples(const float* samples, std::size_t count) override;
   bool wantsSound() const { return format_ == VideoFormat::kMp4; }
@@ -96,7 +95,6 @@ class VideoRecorder final : public Host, public SampleSink {
   void removeTemps();
   void report(VTime now, bool done);
 
-  Host& inner_;
   VideoFormat format_;
   std::filesystem::path path_;
   std::filesystem::path pictureTemp_, soundTemp_, outputTemp_;  // beside path_, hidden

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "host/desktop/install_paths.h"
+
 namespace yule {
 
 namespace {
@@ -56,19 +58,6 @@ Loaded open(const std::string& name, const char* entry) {
 }
 
 }  // namespace
-
-std::vector<fs::path> moduleDirs() {
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  std::vector<fs::path> dirs;
-  if (!ec) {
-    dirs.push_back(exe.parent_path() / "modules");
-    dirs.push_back((exe.parent_path() / YULE_MODULEDIR_FROM_BINDIR).lexically_normal());
-  }
-  const fs::path installed = YULE_MODULEDIR;
-  if (dirs.empty() || dirs.back() != installed) dirs.push_back(installed);
-  return dirs;
-}
 
 const void* loadModule(const std::string& name, const char* entry, std::string& error) {
   std::lock_guard<std::mutex> lock(registryMutex());

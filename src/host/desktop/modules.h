@@ -5,8 +5,8 @@
 //   print   cards rendered as PDF or PNG, and cards printed through CUPS (host/print_module:
 //           cairo, libcups)
 // Each module file holds one table of entry points. It is looked for in modules/ beside the
-// program (a build folder), then in the installed lib/yulecard/modules/: relative to the
-// program, so that a relocated or unpacked install finds it, then at the configured place.
+// program (a build folder), then in the installed lib/yulecard/modules/ (moduleDirs() in
+// host/desktop/install_paths.h).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +20,5 @@ const void* loadModule(const std::string& name, const char* entry, std::string& 
 // A program that links a module's code itself (the tests) hands its table in here; loadModule
 // then returns it without looking for the file.
 void useLinkedModule(const std::string& name, const void* table);
-
-// The folders loadModule searches, in order.
-std::vector<std::filesystem::path> moduleDirs();
 
 }  // namespace yule

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "escp/escp.h"
+#include "escp/render.h"
 
 namespace yule {
 
@@ -20,7 +20,7 @@ namespace {
 escp::Paper sheetOf(CardPaper paper) {
   return paper == CardPaper::kLetter ? escp::Paper::kLetter
          : paper == CardPaper::kA4   ? escp::Paper::kA4
-                                     : escp::defaultPaper();
+                                     : escp::Paper::kSystemDefault;
 }
 
 // The page's dots as the printer puts them: round pin dots, drawn as round-capped strokes of no

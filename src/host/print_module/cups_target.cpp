@@ -11,7 +11,7 @@
 
 #include "host/printer/printer_targets.h"
 
-#include "escp/escp.h"
+#include "escp/parse.h"
 
 namespace yule {
 
@@ -98,7 +98,7 @@ void CupsTarget::closeConnection() {
 std::uint8_t CupsTarget::print(std::uint8_t byte) {
   // A printer that is not there fails at the card's first byte, as an off-line one does.
   if (card_.empty() && !findPrinter()) {
-    pageEnds_.reset();
+    pageEnds_.restart();
     return printer_status::kTimeOut;
   }
   card_.push_back(byte);

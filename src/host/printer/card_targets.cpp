@@ -146,7 +146,7 @@ std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
            "; the card so far stays there");
     }
     card_.clear();
-    pageEnds_.reset();
+    pageEnds_.restart();
     return statusForWriteError(err);
   }
   card_.push_back(byte);

@@ -60,7 +60,7 @@ std::uint8_t FileTarget::fail(int err) {
   }
   closeTarget();
   card_.clear();
-  pageEnds_.reset();
+  pageEnds_.restart();
   cardStarted_ = false;
   return err == ETIMEDOUT ? printer_status::kTimeOut : statusForWriteError(err);
 }

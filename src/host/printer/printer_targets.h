@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "escp/parse.h"
 #include "host/print_module/card_render.h"
 #include "host/printer/delivery.h"
-#include "host/printer/page_ends.h"
 #include "pc/printer.h"
 
 namespace yule {
@@ -70,7 +70,7 @@ class FileTarget final : public PrinterTarget {
   bool delivering_ = false;
   bool cardStarted_ = false;  // a device has part of a card
   std::vector<std::uint8_t> card_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::unique_ptr<Delivery> delivery_;
   int busyTimeoutMs_ = kPrinterTimeoutMs;
 };
@@ -102,7 +102,7 @@ class PipeTarget final : public PrinterTarget {
   PrinterLog log_;
   State state_ = State::kCollecting;
   std::vector<std::uint8_t> card_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::unique_ptr<Delivery> delivery_;
   std::unique_ptr<CommandEnder> ender_;
   int input_ = -1;
@@ -130,7 +130,7 @@ class RenderTarget final : public PrinterTarget {
   PrinterLog log_;
   bool pdf_ = false;
   std::unique_ptr<CardBook> book_;  // the PDF's pages so far
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::vector<std::uint8_t> card_;  // the card being printed
 };
 
@@ -154,7 +154,7 @@ class CardFilesTarget final : public PrinterTarget {
   int number_ = 0;      // N of the card being printed
   int nextNumber_ = 1;  // where the search for a free N starts
   std::filesystem::path prn_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::vector<std::uint8_t> card_;
 };
 
@@ -182,7 +182,7 @@ class CupsTarget final : public PrinterTarget {
   PrinterLog log_;
   void* http_ = nullptr;  // the connection to the scheduler (http_t), CUPS's type kept out of here
   std::string name_;      // the printer found for the card being printed
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::vector<std::uint8_t> card_;
 };
 

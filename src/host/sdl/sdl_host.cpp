@@ -11,10 +11,13 @@
 #include <thread>
 
 #include "host/capture/png_file.h"
-#include "host/desktop/xdg_dirs.h"
+#include "host/desktop/user_dirs.h"
+#include "host/sdl/quiet_libraries.h"
+#include "host/sdl/x11_window.h"
 #include "host/window/hotkeys.h"
 #include "host/window/key_overlay.h"
 #include "host/window/window_fit.h"
+#include "messages/messages.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
@@ -28,6 +31,7 @@ struct SdlHost::Sdl {
   SDL_Texture* texture = nullptr;    // the window's size, for the renderer
   SDL_AudioDeviceID audioDevice = 0;
   bool fullscreen = false;
+  bool managed = true;  // a window manager runs, to whom fullscreen is left
   ScalingMode scaling = ScalingMode::kSharp;
   WindowScaler scaler;
   // The screen as last presented, and its pixels (0xAARRGGBB); which of its rows changed since
@@ -160,18 +164,16 @@ std::vector<PixelRect> usableAreas() {
 // The frame a window manager usually puts around a window, before the window exists to ask.
 constexpr WindowFrame kLikelyFrame{4, 4, 32, 4};
 
-}  // namespace
-
-std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
+// SDL's video, on a real display: false with `error` set when there is none.
+bool startVideo(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display available (") + SDL_GetError() +
             "); use --headless to run without a window";
     SDL_Quit();
-    return nullptr;
+    return false;
   }
-  auto sdl = std::make_unique<Sdl>();
   // With no display SDL may fall back to a driver that shows nothing; only accept one of those
   // when it was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -179,10 +181,98 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
       (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
       !driverAskedFor(driver)) {
     error = "no display available; use --headless to run without a window";
-    return nullptr;
+    SDL_Quit();
+    return false;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return true;
+}
+
+}  // namespace
+
+// The window, windowed at first, where `place` says, with its icon.
+bool SdlHost::openWindow(Sdl& sdl, const SdlHostOptions& options, const WindowPlacement& place,
+                         std::string& error) {
+  // Hidden until the window manager has been told that the place is the content's.
+  sdl.window =
+      SDL_CreateWindow("Yulecard", place.x, place.y, place.width, place.height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!sdl.window) {
+    error = std::string("cannot open a window (") + SDL_GetError() +
+            "); use --headless to run without a window";
+    return false;
+  }
+  sdl.scaling = options.scaling;
+  if (options.iconSize > 0 &&
+      options.icon.size() == static_cast<std::size_t>(options.iconSize) * options.iconSize) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(options.icon.data()), options.iconSize, options.iconSize, 32,
+        options.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(sdl.window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  return true;
+}
+
+// Shows the window, once the way of drawing it is settled (a renderer may have made the window
+// anew), with what the window manager is to know first.
+void SdlHost::showWindow(Sdl& sdl) {
+  SDL_SetWindowMinimumSize(sdl.window, 320, 240);
+  placedByContent(sdl.window);
+  SDL_ShowWindow(sdl.window);
+  sdl.managed = windowManaged(sdl.window);
+}
+
+// Frames are scaled on the CPU (WindowScaler) either way. Where a GPU draws, they go through a
+// texture of the window's size; where the renderer is a software one, they go straight to the
+// window's own pixels, and only the rows that changed are sent.
+bool SdlHost::openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter, std::string& error) {
+  using Presenter = SdlHostOptions::Presenter;
+  if (presenter != Presenter::kSurface) {
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+    if (!sdl.renderer && presenter == Presenter::kTexture) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return false;
+    }
+    if (sdl.renderer && presenter == Presenter::kAuto && softwareRenderer(sdl.renderer)) {
+      SDL_DestroyRenderer(sdl.renderer);
+      sdl.renderer = nullptr;
+    }
+  }
+  if (!sdl.renderer) {
+    // The window's pixels themselves, not a texture that SDL would draw them with.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(sdl.window) == nullptr) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The sound device, paused until pacing starts it. A sound system that cannot start is told as
+// a device that cannot be opened, and the run goes on without sound.
+void SdlHost::openAudio(Sdl& sdl) {
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kDeviceBufferSamples;
+  SDL_AudioSpec have{};
+  {
+    const QuietSoundLibrary quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      sdl.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
+  if (sdl.audioDevice == 0)
+    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n", SDL_GetError());
+}
+
+std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
+  quietDisplayLibrary();
+  if (!startVideo(error)) return nullptr;
+  auto sdl = std::make_unique<Sdl>();
   WindowRequest request;
   request.scale = options.scale;
   request.width = options.width;
@@ -192,81 +282,21 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   request.y = options.y;
   const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
   if (!place.note.empty()) std::fprintf(stderr, "yulecard: %s\n", place.note.c_str());
-  sdl->window = SDL_CreateWindow("Yulecard", place.x, place.y, place.width, place.height, flags);
-  if (!sdl->window) {
-    error = std::string("cannot open a window (") + SDL_GetError() +
-            "); use --headless to run without a window";
+  if (!openWindow(*sdl, options, place, error) || !openPresenter(*sdl, options.presenter, error))
     return nullptr;
-  }
-  sdl->fullscreen = options.fullscreen;
-  sdl->scaling = options.scaling;
-  SDL_SetWindowMinimumSize(sdl->window, 320, 240);
-  if (options.iconSize > 0 &&
-      options.icon.size() == static_cast<std::size_t>(options.iconSize) * options.iconSize) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(options.icon.data()), options.iconSize, options.iconSize, 32,
-        options.iconSize * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (icon != nullptr) {
-      SDL_SetWindowIcon(sdl->window, icon);
-      SDL_FreeSurface(icon);
-    }
-  }
-  // Frames are scaled on the CPU (WindowScaler) either way. Where a GPU draws, they go through
-  // a texture of the window's size; where the renderer is a software one, they go straight to
-  // the window's own pixels, and only the rows that changed are sent.
-  using Presenter = SdlHostOptions::Presenter;
-  if (options.presenter != Presenter::kSurface) {
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-    if (!sdl->renderer && options.presenter == Presenter::kTexture) {
-      error = std::string("cannot draw in the window: ") + SDL_GetError();
-      return nullptr;
-    }
-    if (sdl->renderer && options.presenter == Presenter::kAuto && softwareRenderer(sdl->renderer)) {
-      SDL_DestroyRenderer(sdl->renderer);
-      sdl->renderer = nullptr;
-    }
-  }
-  if (!sdl->renderer) {
-    // The window's pixels themselves, not a texture that SDL would draw them with.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(sdl->window) == nullptr) {
-      error = std::string("cannot draw in the window: ") + SDL_GetError();
-      return nullptr;
-    }
-  }
-
+  showWindow(*sdl);
   // Muted, no device is opened at all: the wall clock paces the run.
-  if (!options.mute) {
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = kDeviceBufferSamples;
-    SDL_AudioSpec have{};
-    // A sound system that cannot start is told as a device that cannot be opened.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-      sdl->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (sdl->audioDevice == 0) {
-      std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n",
-                   SDL_GetError());
-    }
-  }
+  if (!options.mute) openAudio(*sdl);
   SDL_StartTextInput();
 
   std::unique_ptr<SdlHost> host(new SdlHost(std::move(sdl)));
   host->windowed_ = host->windowState();
-  if (options.fullscreen) {
-    // Fullscreen from the start: the windowed size is the one the window would have had.
-    host->windowed_.width = place.width;
-    host->windowed_.height = place.height;
-    host->windowed_.x = place.x;
-    host->windowed_.y = place.y;
-  }
   host->volume_ = std::clamp(options.volume, 0, 100);
   host->muted_ = options.startMuted;
   host->muteFromStart_ = options.mute;
   host->gain_ = host->muted_ ? 0.0f : static_cast<float>(host->volume_ * host->volume_) / 1e4f;
   host->report_ = options.report;
+  if (options.fullscreen) host->setFullscreen(true);
   if (host->report_ != nullptr) host->report_->opened = host->report_->last = host->windowState();
   host->draw(true);
   return host;
@@ -418,10 +448,27 @@ bool SdlHost::capture(std::vector<std::uint32_t>& pixels, int& width, int& heigh
                            SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
 }
 
-void SdlHost::toggleFullscreen() {
-  if (!sdl_->fullscreen) windowed_ = windowState();
-  sdl_->fullscreen = !sdl_->fullscreen;
-  SDL_SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+// Fullscreen on the window's display. A window manager is asked for it (and puts the window
+// back itself); with none, the window covers the display itself and goes back to where it was.
+void SdlHost::setFullscreen(bool on) {
+  Sdl& s = *sdl_;
+  if (on == s.fullscreen) return;
+  if (on) windowed_ = windowState();
+  s.fullscreen = on;
+  if (s.managed) {
+    SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (on) {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &display) == 0) {
+      SDL_SetWindowBordered(s.window, SDL_FALSE);
+      SDL_SetWindowPosition(s.window, display.x, display.y);
+      SDL_SetWindowSize(s.window, display.w, display.h);
+    }
+  } else {
+    SDL_SetWindowSize(s.window, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(s.window, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(s.window, SDL_TRUE);
+  }
   if (report_ != nullptr) report_->last = windowState();
   draw(true);
 }
@@ -429,7 +476,15 @@ void SdlHost::toggleFullscreen() {
 // A palette PNG of the screen, as --screenshot writes, in the pictures folder.
 void SdlHost::saveScreenshot() {
   namespace fs = std::filesystem;
-  const fs::path dir = xdgPicturesDir() / "Yulecard";
+  const UserDir pictures = userDir("PICTURES");
+  if (!pictures.problem.empty()) message(pictures.problem);
+  if (pictures.path.empty()) {
+    message(
+        "screenshot: not saved: there is no home folder (HOME is not set, and the user has "
+        "no entry in the password database)");
+    return;
+  }
+  const fs::path dir = pictures.path / "Yulecard";
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::time_t t = std::time(nullptr);
@@ -442,9 +497,9 @@ void SdlHost::saveScreenshot() {
     path = dir / (std::string("yulecard_") + stamp + "-" + std::to_string(n) + ".png");
   std::string error;
   if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
-    std::fprintf(stderr, "yulecard: screenshot saved to %s\n", path.c_str());
+    message("screenshot saved to " + path.string());
   } else {
-    std::fprintf(stderr, "yulecard: screenshot: %s\n", error.c_str());
+    message("screenshot: " + error);
   }
 }
 
@@ -602,7 +657,7 @@ void SdlHost::setVolume(int volume, bool muted) {
 void SdlHost::windowKey(WindowAction action) {
   switch (action) {
     case WindowAction::kFullscreen:
-      toggleFullscreen();
+      setFullscreen(!sdl_->fullscreen);
       break;
     case WindowAction::kScreenshot:
       saveScreenshot();

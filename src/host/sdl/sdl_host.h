@@ -85,9 +85,15 @@ class SdlHost final : public Host, public SampleSink {
  private:
   struct Sdl;
   explicit SdlHost(std::unique_ptr<Sdl> sdl);
+  // The parts of opening: the window, how frames reach it, showing it, and the sound device.
+  static bool openWindow(Sdl& sdl, const SdlHostOptions& options,
+                         const struct WindowPlacement& place, std::string& error);
+  static bool openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter, std::string& error);
+  static void showWindow(Sdl& sdl);
+  static void openAudio(Sdl& sdl);
   void draw(bool all);
   void redraw();
-  void toggleFullscreen();
+  void setFullscreen(bool on);
   void saveScreenshot();
   void noteWindowEvent(int event);
   void windowKey(WindowAction action);

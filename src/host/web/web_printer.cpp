@@ -18,7 +18,7 @@ std::uint8_t WebPrinterTarget::print(std::uint8_t byte) {
 }
 
 void WebPrinterTarget::reset() {
-  pageEnds_.reset();
+  pageEnds_.restart();
   card_.clear();
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/printer/page_ends.h"
+#include "escp/parse.h"
 #include "pc/printer.h"
 
 namespace yule {
@@ -21,7 +21,7 @@ class WebPrinterTarget final : public PrinterTarget {
 
  private:
   std::function<void()> beforeCard_;
-  PageEnds pageEnds_;
+  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::vector<std::uint8_t> card_;
 };
 

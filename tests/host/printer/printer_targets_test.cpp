@@ -1,5 +1,4 @@
-// Where printed cards go on the host: files and devices, pipes, the default card files, and the
-// page ends that tell one card from the next.
+// Where printed cards go on the host: files and devices, pipes and the default card files.
 #include "host/printer/printer_targets.h"
 #include "support/scratch_dir.h"
 
@@ -60,19 +59,6 @@ class PrinterTargetTest : public ::testing::Test {
   PrinterLog log_;
   std::vector<std::string> lines_;
 };
-
-TEST_F(PrinterTargetTest, PageEndsSkipImageData) {
-  PageEnds ends;
-  std::vector<int> at;
-  const std::vector<std::uint8_t> stream = {12, 27,  'K', 2, 0, 12, 12, 12, 27, '3', 12,  12,
-                                            27, '*', 39,  1, 0, 12, 12, 12, 12, 27,  '@', 12};
-  for (std::size_t i = 0; i < stream.size(); ++i) {
-    if (ends.feed(stream[i])) at.push_back(static_cast<int>(i));
-  }
-  // The form feeds in ESC K's two columns, ESC 3's parameter and ESC *'s one column of three
-  // bytes are not page ends.
-  EXPECT_EQ(at, (std::vector<int>{0, 7, 11, 20, 23}));
-}
 
 TEST_F(PrinterTargetTest, AFileGetsTheRawStreamAndFailuresBecomeStatuses) {
   const fs::path out = dir_ / "card.prn";

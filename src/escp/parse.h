@@ -1,5 +1,9 @@
-// Interpreter and renderer for the Epson ESC/P subset that a 9-pin printer needs to print a card
-// as bit-image graphics: ESC 3 n, ESC 2, ESC @, ESC K, CR, LF, FF and printable characters.
+// The reader of the printer language: the Epson ESC/P subset that a 9-pin printer needs to print
+// a card as bit-image graphics (ESC 3 n, ESC 2, ESC @, ESC K, CR, LF, FF and printable
+// characters), and how many bytes every other common code takes, so that skipping a code never
+// takes its parameters or its image data for text or for a form feed. It is the one place that
+// knows where a page ends: the printer targets, the renderer, escp2pdf and the page all read
+// streams with it. It needs nothing but the standard library (the page's build links it too).
 //
 // Positions are exact integers in the printer's own steps: across in dot columns of 1/60 inch
 // (single density; a character at 10 per inch is 6 columns), down in the line-spacing unit of
@@ -7,16 +11,15 @@
 // (0, 0). There is no right margin: the head goes as far right as the stream moves it.
 #pragma once
 
-#include <cairo.h>
-
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace yule::escp {
@@ -27,6 +30,7 @@ inline constexpr int kPinPitch = 3;         // line units between two pins: 1/72
 inline constexpr int kPins = 8;             // pins that a bit-image column byte drives
 inline constexpr int kColumnsPerChar = 6;   // 10 characters per inch
 inline constexpr int kDefaultSpacing = 36;  // 1/6 inch, after ESC 2 and ESC @
+inline constexpr std::int64_t kBandHeight = kPins * kPinPitch;  // 24: ESC 3 24 makes bands touch
 
 // Consecutive bit-image columns printed by one ESC K, the first at column x with its top pin at
 // y. Bit 7 of a column drives the top pin, bit 0 the bottom one.
@@ -71,6 +75,80 @@ struct Result {
   bool tooManyPages = false;         // the stream went on past kMaxPages pages; the rest is unread
 };
 
+// Reads a stream as the printer does, a byte (or a piece) at a time, as it arrives.
+class Reader {
+ public:
+  // What a reader keeps of each page: its dots, or only where it ends (for a target that passes
+  // the stream on as it is: it keeps nothing, and reads on past kMaxPages).
+  enum class Keep { kDots, kEnds };
+
+  // Each page goes to `onPage` as it ends; without one, pages are kept for finish().
+  explicit Reader(Keep keep = Keep::kDots, std::function<void(Page&&)> onPage = nullptr);
+
+  // Reads the next byte. True when it was a form feed that ended a page: one outside every code,
+  // its parameters and its image data.
+  bool feed(std::uint8_t byte);
+  // Reads a piece of the stream; returns how many pages it ended.
+  std::size_t feed(std::span<const std::uint8_t> bytes);
+
+  // The end of the stream. The last page is made of what came after the last form feed, if
+  // anything did (or if there was no page at all). The reader starts again afresh: a card
+  // target takes each card as a stream of its own, from its first byte to its form feed.
+  Result finish();
+
+  // Forgets what it has read: what comes next is a stream of its own.
+  void restart() { *this = Reader(keep_, std::move(onPage_)); }
+
+  // The pages ended so far.
+  std::size_t pages() const { return pagesMade_; }
+  // Whether the stream went on past kMaxPages pages: the reader then reads no more.
+  bool full() const { return result_.tooManyPages; }
+
+ private:
+  enum class State {
+    kText,
+    kEscape,      // after ESC: the code comes next
+    kSpacing,     // ESC 3: its parameter
+    kParameters,  // a skipped code's fixed parameters
+    kFormLength,  // ESC C: n, or 0 and then n
+    kMode,        // ESC *: its density
+    kCount,       // a bit image's column count, n1 n2
+    kImage,       // a bit image's data
+    kTabs,        // ESC B, ESC D: tab stops ended by NUL
+  };
+
+  bool text(std::uint8_t b);
+  void escape(std::uint8_t code);
+  void skip(std::uint8_t code);
+  void startImage(std::size_t bytes);
+  void endImage();
+  bool endPage();
+  void note(bool esc, std::uint8_t code);
+  std::string cutOff() const;
+
+  Keep keep_;
+  std::function<void(Page&&)> onPage_;
+  State state_ = State::kText;
+  std::uint8_t code_ = 0;  // the ESC code being read
+  int left_ = 0;           // parameter bytes still to come, or tab stops still allowed
+  int parameters_ = 0;     // of the skipped code, all told
+  int countBytes_ = 0;     // of the column count, read so far
+  std::size_t count_ = 0;
+  std::size_t bytesPerColumn_ = 1;
+  std::size_t imageSize_ = 0;  // the image's bytes, all told
+  std::size_t imageGot_ = 0;   // its bytes read so far
+  Band band_;                  // ESC K's columns so far
+  std::size_t pagesMade_ = 0;
+  Result result_;
+  Page page_;
+  bool touched_ = false;  // something since the last form feed fed paper or printed
+  std::int64_t x_ = 0;
+  std::int64_t y_ = 0;
+  int spacing_ = kDefaultSpacing;
+  std::array<std::array<long long, 256>, 2> counts_{};
+  std::vector<std::pair<bool, std::uint8_t>> order_;
+};
+
 // Where a stream is read from a piece at a time.
 class ByteSource {
  public:
@@ -91,7 +169,11 @@ std::vector<Dot> dots(const Page& page);
 // Lines telling what the stream held that was not printed; empty when everything was.
 std::vector<std::string> notes(const Result& result);
 
-enum class Paper { kLetter, kA4 };
+// --- The sheet the printer prints on ---
+
+// kSystemDefault is the system's paper setting (defaultPaper()), looked up when the sheet is
+// needed.
+enum class Paper { kSystemDefault, kLetter, kA4 };
 
 struct PaperSize {
   double width_in = 0;
@@ -103,51 +185,13 @@ const char* paperName(Paper paper);                         // "letter" or "a4"
 std::optional<Paper> paperFromName(std::string_view name);  // any case
 // PAPERSIZE, else the file that PAPERCONF names or /etc/papersize (first word), else Letter.
 Paper defaultPaper();
+// The sheet itself: kLetter or kA4, the system's setting for kSystemDefault.
+Paper resolved(Paper paper);
 
 // Where the printer puts column 0 at the top of the form, measured from the sheet's top-left.
 inline constexpr double kLeftOffset_in = 0.25;
 inline constexpr double kTopOffset_in = 0.25;
 // A pin dot is a little wider than the 1/60-inch column step, so neighbours merge like ink.
 inline constexpr double kDotDiameter_in = 0.02;
-inline constexpr int kDefaultDpi = 150;
-inline constexpr int kMaxDpi = 2400;
-// White border of a PNG around the printed area of its page.
-inline constexpr double kPngBorder_in = 0.125;
-
-// Draws the page's dots in black with cr's user unit taken as one inch and the head's column 0 at
-// the top of the form at (left_in, top_in). Dots outside the clip are not drawn.
-void drawPage(cairo_t* cr, const Page& page, double left_in, double top_in);
-
-// Each function returns an error message naming the file, or an empty string on success. A file
-// is written in full under a temporary name next to it and then renamed, so a failure leaves
-// nothing behind.
-//
-// One PDF page per printed page, on sheets of the given paper, at their true size and place.
-// `created` is the creation date the file records, in seconds since 1970; below 0, the time of
-// rendering.
-std::string renderPdf(const Result& result, const std::string& path, Paper paper,
-                      long long created = -1);
-// The same, a page at a time: each page goes into the file as it is added, so that the memory
-// it takes is one page's. Nothing is left behind without finish().
-class PdfFile {
- public:
-  PdfFile(const std::string& path, Paper paper, long long created = -1);
-  ~PdfFile();
-  PdfFile(const PdfFile&) = delete;
-  PdfFile& operator=(const PdfFile&) = delete;
-  void addPage(const Page& page);
-  // Returns an error message naming the file, or an empty string once it is in place.
-  std::string finish();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-// One page cropped to its printed area with a white border of kPngBorder_in, black dots on
-// white; the file records the resolution, so it prints at its true size.
-std::string renderPng(const Result& result, const std::string& path, int dpi = kDefaultDpi,
-                      std::size_t page = 0);
-// The bytes that renderPng writes; the error is returned as there.
-std::string pngData(const Result& result, int dpi, std::size_t page, std::string& png);
 
 }  // namespace yule::escp
