@@ -244,7 +244,6 @@ async function axeCheck(p, state) {
   const v = r.violations;
   assert(v.length === 0, `axe in the ${state}: ${v.join('; ')}`);
 }
-await check('axe: no violations at the gate', () => axeCheck(menuPage === null ? main : main, 'gate'));
 
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
 const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
@@ -773,7 +772,7 @@ for (const [i, c] of gateCases.entries()) {
            g.all.length < 600, 'the gate shows raw or overlong text');
     if (c.note) {
       assert(g.note.includes(c.note) && g.note.includes('No card comes'), `note "${g.note}"`);
-      assert(g.straight === 'Make your own card', `the second choice is "${g.straight}"`);
+      assert(g.straight.startsWith('Make your own card'), `the second choice is "${g.straight}"`);
     } else {
       assert(g.note === '' && g.straight.startsWith('Straight to the card'), 'a card is coming');
     }

@@ -110,7 +110,8 @@ class PageObserver final : public ShowObserver {
     yule_scene_finished(name);
   }
   void menuShown() override { yule_menu_shown(); }
-  // Going straight to the card, the pacing and the sound start with the card maker.
+  // Going straight to the card, the pacing and the sound start with the card maker (FIDELITY.md:
+  // "The web page").
   void cardMakerStarting() override {
     host_.setFast(false);
     yule_card_maker_starting();
@@ -192,7 +193,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void yule_next_run(int fast) {
 }
 
 // Keys that the page types for the visitor (a key script), each to the next read the program
-// makes. Called between two sync points, while the program is at one.
+// makes. Called between two sync points, while the program is at one. FIDELITY.md: "The web
+// page" (keys typed for the visitor).
 extern "C" EMSCRIPTEN_KEEPALIVE void yule_type_for_visitor() {
   std::vector<yule::Key> keys;
   std::string error;
