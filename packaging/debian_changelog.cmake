@@ -73,3 +73,15 @@ function(yule_debian_changelog markdown out package maintainer)
   string(REGEX REPLACE "\n\n$" "\n" text "${text}")
   file(WRITE "${out}" "${text}")
 endfunction()
+
+# Run as a script, it writes debian/changelog afresh from CHANGELOG.md (after a change to
+# CHANGELOG.md): cmake -P packaging/debian_changelog.cmake
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  get_filename_component(_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+  file(STRINGS "${_root}/debian/control" _maintainer REGEX "^Maintainer: ")
+  string(REGEX REPLACE "^Maintainer: " "" _maintainer "${_maintainer}")
+  if(NOT OUT)
+    set(OUT "${_root}/debian/changelog")
+  endif()
+  yule_debian_changelog("${_root}/CHANGELOG.md" "${OUT}" yulecard "${_maintainer}")
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Usage: scripts/deps.sh [build|test|web]
+# Usage: scripts/deps.sh [build|test|web|deb]
 set -euo pipefail
 
 # dpkg-dev for dpkg-buildflags, the hardening flags of the presets' builds.
@@ -18,10 +18,15 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox ffmpeg 
 # Chromium, Firefox ESR, and WebKitGTK's WebDriver service on a virtual display.
 web_pkgs=(emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs npm)
 
+# The Debian packages' build (scripts/deb.sh): what debian/control's Build-Depends name, and
+# lintian to check the result.
+deb_pkgs=(dpkg-dev lintian)
+
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
-  test) pkgs+=("${test_pkgs[@]}") ;;
+  test) pkgs+=("${test_pkgs[@]}" "${deb_pkgs[@]}") ;;
   web) pkgs=("${web_pkgs[@]}") ;;
+  deb) pkgs=("${deb_pkgs[@]}") ;;
 esac
 
 # Node.js and npm may come from elsewhere than Debian (a newer Node.js brings its own npm): a
@@ -39,16 +44,33 @@ for p in "${pkgs[@]}"; do
   if [ -n "$cmd" ] && command -v "$cmd" >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# debian/control's Build-Depends, when dpkg-checkbuilddeps finds any missing.
+build_deps=false
+case "${1:-build}" in
+  test | deb)
+    if ! command -v dpkg-checkbuilddeps >/dev/null ||
+      ! dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>/dev/null; then
+      build_deps=true
+    fi
+    ;;
+esac
+[ ${#missing[@]} -eq 0 ] && ! $build_deps && exit 0
 
-echo "Installing: ${missing[*]}" >&2
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null; then sudo=sudo; else
-    echo "Missing packages (install them as root): ${missing[*]}" >&2
+    echo "Missing packages (install them as root): ${missing[*]}${missing[*]:+, and }" \
+      "debian/control's Build-Depends (apt-get build-dep ./)" >&2
     exit 1
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if $build_deps; then
+  echo "Installing debian/control's Build-Depends" >&2
+  (cd "$(dirname "$0")/.." && $sudo apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null)
+fi

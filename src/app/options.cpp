@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -13,17 +14,17 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/option_values.h"
 #include "files/read_limited.h"
+#include "host/printer/printer_targets.h"
 #include "host/window/hotkeys.h"
+#include "host/window/window_scaler.h"
 #include "pc/keyboard.h"
 
 namespace yule {
 
 std::optional<double> machineSpeed(const std::string& name) {
-  if (name == "pc") return 1.0;     // the reference: an 8088 at 4.77 MHz
-  if (name == "pcjr") return 0.75;  // slower, so it measures itself as slow
-  if (name == "at") return 3.0;     // a 286
-  return std::nullopt;
+  return valueNamed(kMachines, name);
 }
 
 namespace {
@@ -58,6 +59,17 @@ CLI::Validator writesFormat(bool png) {
           }
         }
         return "";
+      },
+      "");
+}
+
+// One of the names in `table` (option_values.h).
+template <typename Table>
+CLI::Validator oneOf(const Table& table) {
+  return CLI::Validator(
+      [&table](std::string& name) -> std::string {
+        if (valueNamed(table, name)) return "";
+        return name + " is not " + nameList(table);
       },
       "");
 }
@@ -185,9 +197,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
           ->type_name("X")
           ->check(finiteIn(0.05, 100.0));
   std::string machine;
-  auto* machineOpt = app.add_option("--machine", machine, "The machine to be: pc, pcjr or at")
-                         ->type_name("NAME")
-                         ->check(CLI::IsMember({"pc", "pcjr", "at"}).description(""));
+  auto* machineOpt =
+      app.add_option("--machine", machine, "The machine to be: " + describedList(kMachines))
+          ->type_name(nameList(kMachines, "|", "|"))
+          ->check(oneOf(kMachines));
   speedOpt->excludes(machineOpt);
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--scale", options.scale,
@@ -196,18 +209,24 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
       ->type_name("N")
       ->check(CLI::Range(1, 16).description(""));
   app.add_option("--scaling", options.scaling,
-                 "How the screen fills the window: sharp (even rows, edges blended), integer "
-                 "(whole multiples, black borders) or smooth (default: sharp)")
-      ->type_name("MODE")
-      ->check(CLI::IsMember({"sharp", "integer", "smooth"}).description(""));
+                 std::string("How the screen fills the window (default: ") + kScalingModes[0].name +
+                     "): " + describedList(kScalingModes))
+      ->type_name(nameList(kScalingModes, "|", "|"))
+      ->check(oneOf(kScalingModes));
   app.add_flag("--no-config", options.noConfig,
                "Neither read nor write the settings file (~/.config/yulecard/yulecard.conf)");
   app.add_flag("--mute", options.mute, "No sound from the speakers");
+  std::string printerKinds;
+  for (const PrinterKind& kind : kPrinterKinds) {
+    const bool last = &kind == std::end(kPrinterKinds) - 1;
+    printerKinds += std::string(printerKinds.empty() ? ""
+                                : last               ? ", or "
+                                                     : ", ") +
+                    kind.form + " (" + kind.what + ")";
+  }
   app.add_option("--printer", options.printer,
-                 "Where printed cards go: a file or device (the raw printer stream), a .pdf or "
-                 ".png file (the card as printed), 'cups' or 'cups:QUEUE' (the card as a PDF to "
-                 "the CUPS printer), or '|COMMAND' (the stream piped to COMMAND). "
-                 "Default: card-N.prn and card-N.pdf in the current directory")
+                 "Where printed cards go: " + printerKinds +
+                     ". Default: card-N.prn and card-N.pdf in the current directory")
       ->type_name("TARGET");
   auto* cardDirOpt = app.add_option("--card-dir", options.cardDir,
                                     "Keep the default card-N.prn and card-N.pdf in DIR instead "
@@ -219,10 +238,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   cardDirOpt->excludes(documentsOpt);
   app.get_option("--printer")->excludes(cardDirOpt)->excludes(documentsOpt);
   app.add_option("--paper", options.paper,
-                 "The paper of rendered cards: letter or a4 (default: the system's setting, "
-                 "else letter)")
-      ->type_name("NAME")
-      ->check(CLI::IsMember({"letter", "a4"}).description(""));
+                 "The paper of rendered cards: " + nameList(kCardPapers) +
+                     " (default: the system's setting, else " + kCardPapers[0].name + ")")
+      ->type_name(nameList(kCardPapers, "|", "|"))
+      ->check(oneOf(kCardPapers));
   app.add_option("--audio-out", options.audioOut,
                  "Write the run's sound to FILE.wav (also headless and with --mute)")
       ->type_name("FILE.wav")
@@ -241,10 +260,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
           ""))
       ->type_name("FILE.mp4|FILE.gif");
 
-  // The options that exclude others say so when they are misused; in the help they show only
-  // their placeholder, not a list of the options they exclude.
+  // The options that exclude others say so in their description, in words, rather than in the
+  // list that the help would give after their placeholder.
   for (CLI::Option* opt : app.get_options()) {
     if (opt->get_excludes().empty()) continue;
+    std::vector<std::string> others;
+    for (const CLI::Option* other : opt->get_excludes())
+      others.push_back(other->get_name());
+    std::sort(others.begin(), others.end());
+    std::string notWith;
+    for (std::size_t i = 0; i < others.size(); ++i)
+      notWith += (i == 0 ? "" : i + 1 == others.size() ? " or " : ", ") + others[i];
+    opt->description(opt->get_description() + ". Not with " + notWith);
     const std::string placeholder = opt->get_type_size() != 0 ? opt->get_type_name() : "";
     opt->option_text(placeholder.empty() ? " " : placeholder);
   }

@@ -19,11 +19,11 @@ struct Options {
   std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
   std::filesystem::path pictures;
   double speed = 1.0;
-  std::string machine = "pc";
-  bool machineGiven = false;  // --machine or --speed
+  std::string machine = "pc";  // a name in kMachines (app/option_values.h)
+  bool machineGiven = false;   // --machine or --speed
   bool fullscreen = false;
   int scale = 0;        // 0: the largest that fits the screen
-  std::string scaling;  // "sharp", "integer", "smooth", or "" when not given
+  std::string scaling;  // a name in kScalingModes, or "" when not given
   bool mute = false;
   bool noConfig = false;  // the settings file is neither read nor written
   // Where printed cards go: "" (card-N.prn and card-N.pdf here), a path, a .pdf or .png
@@ -33,7 +33,7 @@ struct Options {
   // the Yulecard folder in the user's documents folder (--cards-in-documents).
   std::filesystem::path cardDir;
   bool cardsInDocuments = false;
-  std::string paper;               // "letter", "a4", or "" for the system's paper setting
+  std::string paper;               // a name in kCardPapers, or "" for the system's setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
   std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
 };

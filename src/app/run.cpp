@@ -10,7 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include "app/option_values.h"
 #include "app/options.h"
+#include "app/outputs.h"
 #include "app/settings.h"
 #include "app/signals.h"
 #include "card/card_link.h"
@@ -119,6 +121,28 @@ bool checkOutputs(const Options& options) {
   return ok;
 }
 
+// No two outputs are one file: told before anything runs, as a usage error naming both. The
+// printer counts when it names a file (not cups, not a command); it may come from the
+// settings file, named so.
+int outputsApart(const Options& options, const SettingsFile& settings, bool printerFromSettings) {
+  std::vector<NamedOutput> outputs = {{"--screenshot", options.screenshot},
+                                      {"--contact-sheet", options.contactSheet},
+                                      {"--audio-out", options.audioOut},
+                                      {"--record", options.record}};
+  const std::string& printer = options.printer;
+  if (!printer.empty() && printer[0] != '|' && printer != "cups" &&
+      printer.rfind("cups:", 0) != 0) {
+    outputs.push_back({printerFromSettings ? "the printer target of " + settings.path.string()
+                                           : std::string("--printer"),
+                       printer});
+  }
+  const std::string same = sameFile(outputs);
+  if (same.empty()) return 0;
+  message(same);
+  messageLines("Run with --help for the options.\n");
+  return 2;
+}
+
 // The program's icon as installed (drawn from the pictures by the build), if it is there.
 std::vector<std::uint32_t> loadIcon(int& size) {
   for (const fs::path& p : iconFiles()) {
@@ -181,7 +205,7 @@ class EndAfterCard final : public PrinterTarget {
   explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
   std::uint8_t print(std::uint8_t byte) override {
     const std::uint8_t status = next_.print(byte);
-    if (pageEnds_.feed(byte)) throw ProgramEnd{0, ""};
+    if (pageEnds_.feed(byte)) pc().requestEnd(0);
     return status;
   }
 
@@ -244,8 +268,14 @@ int makePrinter(const Options& options, RunChain& chain) {
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
-  if (options.paper == "letter") printerSetup.paper = CardPaper::kLetter;
-  if (options.paper == "a4") printerSetup.paper = CardPaper::kA4;
+  // The folder is made at the first card; that it can be is told now.
+  std::string folderError;
+  if (options.printer.empty() && !printerSetup.cardDir.empty() &&
+      !checkFolderCanBe(printerSetup.cardDir, folderError)) {
+    message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
+    return 1;
+  }
+  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(CardPaper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
@@ -262,7 +292,7 @@ SdlHostOptions windowOptions(const Options& options, RunChain& chain) {
   sdlOptions.fullscreen = options.fullscreen;
   sdlOptions.scale = options.scale;
   sdlOptions.mute = options.mute;
-  sdlOptions.scaling = parseScalingMode(options.scaling).value_or(ScalingMode::kSharp);
+  sdlOptions.scaling = valueNamed(kScalingModes, options.scaling).value_or(kScalingModes[0].value);
   const Settings& remembered = chain.settings.values;
   if (options.scale == 0 && remembered.width && remembered.height) {
     sdlOptions.width = *remembered.width;
@@ -470,7 +500,9 @@ int runMain(int argc, const char* const* argv) {
   }
   installRunSignals();
   RunChain chain;
+  const bool printerGiven = !options.printer.empty();
   chain.settings = readSettings(options);
+  if (const int failed = outputsApart(options, chain.settings, !printerGiven)) return failed;
   if (const int failed = buildChain(options, chain)) return failed;
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.

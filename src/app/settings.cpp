@@ -13,10 +13,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/option_values.h"
 #include "app/options.h"
 #include "files/output_file.h"
 #include "files/read_limited.h"
 #include "host/desktop/user_dirs.h"
+#include "host/printer/printer_targets.h"
+#include "host/window/window_scaler.h"
 
 namespace yule {
 
@@ -45,7 +48,7 @@ bool parseInt(const std::string& s, int low, int high, int& out) {
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || v < low || v > high) return false;
+  if (end != s.c_str() + s.size() || errno != 0 || v < low || v > high) return false;
   out = static_cast<int>(v);
   return true;
 }
@@ -80,17 +83,11 @@ std::string setValue(Settings& s, const std::string& section, const std::string&
     field = b;
     return "";
   };
-  const auto oneOf = [&](std::optional<std::string>& field,
-                         std::initializer_list<const char*> names) -> std::string {
-    std::string list;
-    for (const char* n : names) {
-      if (value == n) {
-        field = value;
-        return "";
-      }
-      list += list.empty() ? n : std::string(", ") + n;
-    }
-    return "\"" + value + "\" is not one of " + list;
+  const auto oneOf = [&](std::optional<std::string>& field, const auto& table) -> std::string {
+    if (!valueNamed(table, value))
+      return "\"" + value + "\" is not one of " + nameList(table, ", ", ", ");
+    field = value;
+    return "";
   };
   if (section == "window") {
     if (key == "width") return integer(s.width, 320, 16384);
@@ -98,19 +95,19 @@ std::string setValue(Settings& s, const std::string& section, const std::string&
     if (key == "x") return integer(s.x, -32768, 32767);
     if (key == "y") return integer(s.y, -32768, 32767);
     if (key == "fullscreen") return boolean(s.fullscreen);
-    if (key == "scaling") return oneOf(s.scaling, {"sharp", "integer", "smooth"});
+    if (key == "scaling") return oneOf(s.scaling, kScalingModes);
   } else if (section == "sound") {
     if (key == "volume") return integer(s.volume, 0, 100);
     if (key == "mute") return boolean(s.mute);
   } else if (section == "machine") {
-    if (key == "machine") return oneOf(s.machine, {"pc", "pcjr", "at"});
+    if (key == "machine") return oneOf(s.machine, kMachines);
   } else if (section == "printer") {
     if (key == "target") {
       if (value.empty()) return "the target is empty";
       s.printer = value;
       return "";
     }
-    if (key == "paper") return oneOf(s.paper, {"letter", "a4"});
+    if (key == "paper") return oneOf(s.paper, kCardPapers);
   }
   return "unknown";
 }
@@ -212,7 +209,8 @@ SettingsFile loadSettings(const fs::path& path, std::vector<std::string>& messag
     messages.push_back(path.string() +
                        ": not used, so the defaults apply; it is left as it is until mended");
   }
-  // FIDELITY.md: "A settings file runs no command that others could have put there".
+  // A command runs only from a file that no one but the user can have written (the README's
+  // rule): the file read, and the folder it is in.
   if (file.values.printer && !file.values.printer->empty() && (*file.values.printer)[0] == '|') {
     struct stat folder {};
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
@@ -241,9 +239,11 @@ std::string updateSettingsText(std::string_view text, const Settings& changed) {
     lines.emplace_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  // Values already in the file are replaced where they stand.
+  // Values already in the file are replaced where they stand, each time they stand there (the
+  // last one counts when the file is read).
   std::string section;
   std::vector<std::string> sectionOf(lines.size());
+  std::vector<bool> replaced(todo.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = trim(lines[i]);
     if (!line.empty() && line[0] == '[' && line.back() == ']') {
@@ -251,15 +251,17 @@ std::string updateSettingsText(std::string_view text, const Settings& changed) {
     } else if (const std::size_t eq = line.find('=');
                eq != std::string::npos && line[0] != ';' && line[0] != '#') {
       const std::string key = trim(std::string_view(line).substr(0, eq));
-      for (auto it = todo.begin(); it != todo.end(); ++it) {
-        if (it->first == section && it->second.first == key) {
-          lines[i] = key + " = " + it->second.second;
-          todo.erase(it);
-          break;
+      for (std::size_t t = 0; t < todo.size(); ++t) {
+        if (todo[t].first == section && todo[t].second.first == key) {
+          lines[i] = key + " = " + todo[t].second.second;
+          replaced[t] = true;
         }
       }
     }
     sectionOf[i] = section;
+  }
+  for (std::size_t t = todo.size(); t-- > 0;) {
+    if (replaced[t]) todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(t));
   }
   // The rest go at the end of their section, or in a new one at the end of the file.
   for (const auto& [sec, kv] : todo) {

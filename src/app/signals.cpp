@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "pc/program_end.h"
+#include "pc/machine.h"
 
 namespace yule {
 
@@ -39,7 +39,7 @@ int endingSignal() {
 
 void SignalWatch::pumpInput(Keyboard& keyboard) {
   HostDecorator::pumpInput(keyboard);
-  if (const int signal = endingSignal()) throw ProgramEnd{128 + signal, ""};
+  if (const int signal = endingSignal()) pc().requestEnd(128 + signal);
 }
 
 }  // namespace yule

@@ -15,8 +15,8 @@ void installRunSignals();
 // The signal that asked the run to end, or 0.
 int endingSignal();
 
-// A host in front of the chain that ends the run at the next sync after such a signal, with
-// exit code 128 + the signal's number.
+// A host in front of the chain that asks the machine to end the run at the next sync after such
+// a signal, with exit code 128 + the signal's number.
 class SignalWatch final : public HostDecorator {
  public:
   using HostDecorator::HostDecorator;

@@ -42,7 +42,8 @@ class Host {
   virtual void present(const ScreenBuffer& screen, const Palette& palette) = 0;
   // Hand over the sound of the span since the last sync (at every sync, even with no entries).
   virtual void sound(const SoundSpan& span) = 0;
-  // Move real key presses into the keyboard buffer. May throw ProgramEnd (window closed).
+  // Move real key presses into the keyboard buffer. A host that ends the run (the window was
+  // closed) asks the machine (Machine::requestEnd), which ends it once this returns.
   virtual void pumpInput(Keyboard& keyboard) = 0;
   // Wait until real time has caught up with virtual time `now`. Headless hosts return at once.
   virtual void pace(VTime now) = 0;

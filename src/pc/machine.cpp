@@ -60,6 +60,7 @@ void Machine::reset(const MachineConfig& config) {
   config_ = config;
   costs_ = scaledCosts(config.speed);
   host_ = nullptr;
+  endRequest_.reset();
   now_ = 0;
   frame_ = 0;
   nextFrame_ = frameStart(1);
@@ -126,6 +127,7 @@ void Machine::sync() {
   }
   host_->sound(speaker_.takeSpan(now_));
   host_->pumpInput(keyboard_);
+  endIfRequested();
   host_->pace(now_);
 }
 
@@ -255,6 +257,17 @@ char Machine::waitKey() {
 void Machine::endProgram(int exitCode) {
   closeAllFiles();
   throw ProgramEnd{exitCode, ""};
+}
+
+void Machine::requestEnd(int exitCode, std::string reason) {
+  if (!endRequest_) endRequest_ = ProgramEnd{exitCode, std::move(reason)};
+}
+
+void Machine::endIfRequested() {
+  if (!endRequest_) return;
+  const ProgramEnd end = std::move(*endRequest_);
+  endRequest_.reset();
+  throw end;
 }
 
 }  // namespace yule

@@ -4,6 +4,7 @@
 // every display frame of virtual time.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/printer.h"
+#include "pc/program_end.h"
 #include "pc/screen.h"
 #include "pc/speaker.h"
 #include "pc/vtime.h"
@@ -99,6 +101,14 @@ class Machine {
   // --- End ---
   // Closes all files and returns to DOS: unwinds the program to main().
   [[noreturn]] void endProgram(int exitCode = 0);
+  // Asks for the run to end with `exitCode` (and `reason`, a message for the viewer, or ""). A
+  // host or a printer target asks; the machine ends the run where it next has control: in the
+  // sync, once the input has been pumped, or when the printer service's byte comes back. The
+  // first request stands.
+  void requestEnd(int exitCode, std::string reason = {});
+  bool endRequested() const { return endRequest_.has_value(); }
+  // Ends the run if that was asked for (the request is then used up).
+  void endIfRequested();
 
  private:
   void frameCrossed();
@@ -106,6 +116,7 @@ class Machine {
   MachineConfig config_;
   Costs costs_;
   Host* host_ = nullptr;
+  std::optional<ProgramEnd> endRequest_;
   VTime now_ = 0;
   std::int64_t frame_ = 0;
   VTime nextFrame_ = frameStart(1);

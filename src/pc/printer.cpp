@@ -38,6 +38,7 @@ std::uint8_t PrinterPort::send(std::uint8_t byte) {
   // each byte at once".)
   for (;;) {
     const std::uint8_t status = target_->print(byte);
+    m.endIfRequested();
     if (status != printer_status::kBusy) return status;
     m.charge(kBusyPoll);
   }

@@ -67,6 +67,11 @@ TEST(SettingsTest, ReadsGoodFilesAndNamesTheLineOfEachProblem) {
   EXPECT_EQ(s.machine, "pcjr");
   EXPECT_EQ(s.printer, "|lpr -P desk");
   EXPECT_EQ(s.paper, "a4");
+  // A number that a NUL byte cuts short is no number.
+  Settings cut;
+  std::vector<std::string> notes;
+  using namespace std::string_view_literals;
+  EXPECT_FALSE(parseSettings("[window]\nwidth = 800\0junk\n"sv, "f.conf", cut, notes));
 }
 
 TEST(SettingsTest, OptionsOverrideTheFile) {
@@ -123,6 +128,11 @@ TEST(SettingsTest, WritingBackKeepsTheRestOfTheFile) {
   EXPECT_EQ(read.fullscreen, false);
   EXPECT_EQ(read.volume, 40);
   EXPECT_EQ(read.printer, "cups");
+
+  // A key set twice: the last one is the one read, so both are changed.
+  EXPECT_EQ(updateSettingsText("[sound]\nvolume = 1\nvolume = 2\n", changed),
+            "[sound]\nvolume = 40\nvolume = 40\n\n[window]\nwidth = 1024\nheight = 768\n"
+            "fullscreen = false\n");
 }
 
 TEST(SettingsTest, AMalformedFileIsNeverOverwritten) {

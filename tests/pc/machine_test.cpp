@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/font8x8.h"
+#include "pc/program_end.h"
 
 namespace yule {
 namespace {
@@ -125,6 +126,54 @@ TEST_F(MachineTest, TimeOfDayRunsOnTheVirtualClock) {
   int hb = ((b.hour * 60 + b.minute) * 60 + b.second) * 100 + b.hundredths;
   if (hb < ha) hb += 24 * 360000;
   EXPECT_EQ(hb - ha, 235);
+}
+
+// A host or a printer target asks for the end; the machine ends the run where it next has
+// control: in the sync once the input is pumped (the host is not paced), or as the printer's
+// byte comes back. The first request stands, and each is acted on once.
+TEST_F(MachineTest, AnEndAskedForIsActedOnWhenTheMachineNextHasControl) {
+  struct Asking final : Host, PrinterTarget {
+    int paced = 0;
+    bool ask = false;
+    void present(const ScreenBuffer&, const Palette&) override {}
+    void sound(const SoundSpan&) override {}
+    void pumpInput(Keyboard&) override {
+      if (!ask) return;
+      pc().requestEnd(3, "why");
+      pc().requestEnd(9);
+    }
+    void pace(VTime) override { ++paced; }
+    std::uint8_t print(std::uint8_t) override {
+      pc().requestEnd(4);
+      return printer_status::kReady;
+    }
+  } host;
+  m.attach(&host);
+  m.sync();
+  EXPECT_EQ(host.paced, 1);
+  host.ask = true;
+  try {
+    m.sync();
+    ADD_FAILURE() << "the sync went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 3);
+    EXPECT_EQ(end.reason, "why");
+  }
+  EXPECT_EQ(host.paced, 1);
+  EXPECT_FALSE(m.endRequested());
+  host.ask = false;
+  m.sync();
+  EXPECT_EQ(host.paced, 2);
+
+  m.printer().attach(&host);
+  try {
+    m.printer().send(0x1B);
+    ADD_FAILURE() << "the byte came back";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 4);
+  }
+  m.attach(nullptr);
+  m.printer().attach(nullptr);
 }
 
 }  // namespace

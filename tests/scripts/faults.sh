@@ -120,6 +120,73 @@ expect 0 'paper: "\\x1b\[31m\\u202e" is not one of' "${athome[@]}" "$y" "${card[
 ! grep -q "$(printf '\x1b')" err || fail "a raw ESC from the settings file reached the terminal"
 rm "$conf"
 
+# --- Outputs that collide are a usage error naming both; card folders are checked before the run.
+rm -f card-*
+touch plain
+ln -s s.png link.png
+rows=(
+  "2|--screenshot s.wav and --audio-out s.wav name the same file|--audio-out s.wav --screenshot s.wav"
+  "2|--audio-out p.wav and --printer p.wav name the same file|--printer p.wav --audio-out p.wav"
+  "2|--screenshot s.png and --contact-sheet link.png name the same file|--screenshot s.png --contact-sheet link.png"
+  "2|--screenshot s.png and --contact-sheet ./x/../s.png|--screenshot s.png --contact-sheet ./x/../s.png"
+  "1|--card-dir: cannot make the folder plain: Not a directory|--card-dir plain"
+  "1|--card-dir: cannot make the folder plain/sub: plain: Not a directory|--card-dir plain/sub"
+)
+mkdir x
+for row in "${rows[@]}"; do
+  IFS='|' read -r code pattern args <<<"$row"
+  # shellcheck disable=SC2086
+  expect "$code" "$pattern" "$y" "${card[@]}" $args
+  [ -z "$(ls -A | grep -v -x -e plain -e err -e link.png -e x -e home -e planted -e keys-dir \
+    -e keys-fifo -e big-keys)" ] || fail "$args: something was written: $(ls -A)"
+done
+expect 0 "" "$y" "${card[@]}" --audio-out /dev/null --printer /dev/null  # devices may be shared
+printf '[printer]\ntarget = %s/t.wav\n' "$PWD" >"$conf"
+expect 2 "--audio-out t.wav and the printer target of $PWD/$conf $PWD/t.wav name the same" \
+  "${athome[@]}" "$y" "${card[@]}" --audio-out t.wav
+rm "$conf"
+touch home/plain
+printf 'XDG_DOCUMENTS_DIR="$HOME/plain"\n' >home/.config/user-dirs.dirs
+expect 1 "--cards-in-documents: cannot make the folder $PWD/home/plain/Yulecard: $PWD/home/plain: Not a directory" \
+  "${athome[@]}" "$y" "${card[@]}" --cards-in-documents
+rm home/.config/user-dirs.dirs
+
+# --- A failed write gives its reason.
+for option in --audio-out --screenshot --contact-sheet; do
+  expect 1 "^yulecard: $option: .*/dev/full: No space left on device" "$y" --headless --keys E \
+    "$option" /dev/full
+done
+
+# --- A hang-up mid-recording ends the run as SIGTERM does: exit code 129, the video and the WAV
+# finished, no part file, no ffmpeg left behind.
+if command -v ffmpeg >/dev/null; then
+  mkdir hup && cd hup
+  "$y" --headless --keys 1E --record x.mp4 --audio-out x.wav --printer x.pdf 2>err &
+  pid=$!
+  for _ in $(seq 200); do
+    [ -n "$(find . -name '.x.mp4.*.video' -size +100k)" ] && break
+    sleep 0.05
+  done
+  children=$(pgrep -P "$pid" || true)
+  [ -n "$children" ] || fail "SIGHUP: no ffmpeg was running"
+  kill -HUP "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 129 ] || fail "SIGHUP: exit code $rc: $(cat err)"
+  [ -z "$(find . -name '.x.*')" ] || fail "SIGHUP: part files left: $(ls -a)"
+  for child in $children; do
+    ! kill -0 "$child" 2>/dev/null || fail "SIGHUP: ffmpeg $child is still running"
+  done
+  ffprobe -v error x.mp4 || fail "SIGHUP: x.mp4 is missing or broken"
+  python3 -c '
+import struct, wave
+data = open("x.wav", "rb").read()
+assert struct.unpack_from("<I", data, 4)[0] == len(data) - 8
+assert wave.open("x.wav").getnframes() > 0
+' || fail "SIGHUP: x.wav is not a finished WAV"
+  cd ..
+fi
+
 # --- A closed terminal: messages to a reader that has gone make no end of the run.
 rm -f card-*
 rc=0

@@ -4,7 +4,7 @@
 # code is 128 + the signal's number.
 set -euo pipefail
 source "$(dirname "$0")/../support/script_prelude.sh"
-command -v ffmpeg >/dev/null || { echo "no ffmpeg: skipped" >&2; exit 0; }
+command -v ffmpeg >/dev/null || { echo "skipped: ffmpeg is not installed" >&2; exit 77; }
 
 for row in "INT 130" "TERM 143"; do
   read -r signal code <<<"$row"

@@ -29,6 +29,14 @@ echo "paused run: $wall s of real time, $virtual s of virtual time"
 [ "$(tail -n1 "$work/titles")" = "Yulecard" ] || fail "title: $(cat "$work/titles")"
 awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
   fail "virtual time did not stop while paused"
+# The quit key ends a paused run as well, at once.
+"$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 ctrl+F9 >/dev/null ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
+kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
+wait $prog || fail "the paused run quit with an error"
 start=$(date +%s.%N)
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!

@@ -11,6 +11,7 @@
 
 #include "host/sdl/sdl_host.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/program_end.h"
 #include "pc/vtime.h"
 #include "support/presenter_compare.h"
@@ -30,6 +31,7 @@ int printKeys() {
   try {
     for (std::int64_t frame = 0; frame < 20 * yule::kDisplayHz; ++frame) {
       host->pumpInput(keyboard);
+      yule::pc().endIfRequested();
       for (std::string key = keyboard.read(); !key.empty(); key = keyboard.read()) {
         for (char c : key)
           std::printf("%02x", static_cast<unsigned char>(c));

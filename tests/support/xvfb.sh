@@ -3,7 +3,7 @@
 # leak checker off for what runs on it. At exit the display is ended and the folder removed; a
 # script with more to end sets its own trap after this.
 start_xvfb() {
-  command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+  command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed" >&2; exit 77; }
   work=$(mktemp -d)
   # Xvfb picks a free display itself and writes its number, so parallel runs never share one.
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &

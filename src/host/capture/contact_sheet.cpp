@@ -86,6 +86,7 @@ void ContactSheet::typeKeys(Keyboard& keyboard, std::vector<Key> keys, bool endW
 
 void ContactSheet::pumpInput(Keyboard& keyboard) {
   HostDecorator::pumpInput(keyboard);
+  if (pc().endRequested()) return;  // the run ends now: no key is taken or offered
   ++stillFrames_;
   // A key is offered for one frame at a time, as the keyboard's script, so that only a read of
   // the program's own takes it (an emptying of the keyboard never does); if nothing read it in

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "pc/program_end.h"
+#include "messages/messages.h"
+#include "pc/machine.h"
 #include "pc/screen.h"
 
 namespace yule {
@@ -211,7 +212,8 @@ void VideoRecorder::samples(const float* samples, std::size_t count) {
 void VideoRecorder::pumpInput(Keyboard& keyboard) {
   if (failed_ && !reported_) {
     reported_ = true;
-    throw ProgramEnd{1, failure_};
+    pc().requestEnd(1, failure_);
+    return;  // the run ends here: the input behind is not read
   }
   HostDecorator::pumpInput(keyboard);
 }
@@ -341,8 +343,8 @@ void VideoRecorder::report(VTime now, bool done) {
   if (!progress_) return;
   const std::string name = path_.filename().string();
   if (done) {
-    std::fprintf(stderr, "%syulecard: recorded %s: %s of virtual time\n",
-                 terminal_ ? "\r\33[K" : "", path_.string().c_str(), clockText(now).c_str());
+    if (terminal_) std::fputs("\r\33[K", stderr);
+    message("recorded " + path_.string() + ": " + clockText(now) + " of virtual time");
     return;
   }
   if (!terminal_) return;
@@ -351,7 +353,8 @@ void VideoRecorder::report(VTime now, bool done) {
   if (second == reportedSecond_ || wall - lastReport_ < std::chrono::milliseconds(200)) return;
   reportedSecond_ = second;
   lastReport_ = wall;
-  std::fprintf(stderr, "\ryulecard: recording %s: %s of virtual time", name.c_str(),
+  // The progress line is rewritten in place, so it is no message(); the name is shown as one.
+  std::fprintf(stderr, "\ryulecard: recording %s: %s of virtual time", shown(name).c_str(),
                clockText(now).c_str());
   std::fflush(stderr);
 }

@@ -62,7 +62,8 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   // The run's sound, for an MP4 (a GIF ignores it).
   void samples(const float* samples, std::size_t count) override;
   bool wantsSound() const { return format_ == VideoFormat::kMp4; }
-  // Throws ProgramEnd (exit code 1, ffmpeg's message) once ffmpeg has stopped reading.
+  // Asks the machine to end the run (exit code 1, ffmpeg's message) once ffmpeg has stopped
+  // reading.
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
 

@@ -1,5 +1,7 @@
 #include "host/capture/wav_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -101,7 +103,9 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
   // The sizes are filled in when the file is closed.
   std::uint8_t header[kHeaderBytes];
   makeHeader(header, sampleRate, 0);
-  failed_ = std::fwrite(header, 1, sizeof header, f) != sizeof header;
+  failed_ = false;
+  err_ = 0;
+  if (std::fwrite(header, 1, sizeof header, f) != sizeof header) fail();
   file_ = f;
   path_ = path;
   sampleRate_ = sampleRate;
@@ -125,29 +129,39 @@ void WavWriter::write(const float* samples, std::size_t count) {
         pcm[i] = static_cast<std::int16_t>(v >> 8 | v << 8);
       }
     }
-    if (std::fwrite(pcm, 2, n, static_cast<std::FILE*>(file_)) != n) failed_ = true;
+    if (std::fwrite(pcm, 2, n, static_cast<std::FILE*>(file_)) != n) fail();
     samples += n;
     count -= n;
   }
+}
+
+void WavWriter::fail() {
+  if (!failed_) err_ = errno;
+  failed_ = true;
 }
 
 bool WavWriter::close(std::string& error) {
   if (file_ == nullptr) return true;
   std::FILE* f = static_cast<std::FILE*>(file_);
   file_ = nullptr;
-  const long end = std::ftell(f);
-  if (end >= kHeaderBytes) {
+  if (std::fflush(f) != 0) fail();
+  // A device or a FIFO keeps the header as it was first written: it cannot be gone back to.
+  struct stat st {};
+  const bool seekable = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  const long end = seekable ? std::ftell(f) : 0;
+  if (seekable && end >= kHeaderBytes) {
     std::uint8_t header[kHeaderBytes];
     makeHeader(header, sampleRate_, static_cast<std::uint32_t>(end - kHeaderBytes));
     if (std::fseek(f, 0, SEEK_SET) != 0 ||
         std::fwrite(header, 1, sizeof header, f) != sizeof header)
-      failed_ = true;
-  } else {
-    failed_ = true;
+      fail();
+  } else if (seekable) {
+    fail();
   }
-  const bool closed = std::fclose(f) == 0;
-  if (failed_ || !closed) {
-    error = "could not write all of " + path_.string();
+  if (std::fclose(f) != 0) fail();
+  if (failed_) {
+    error =
+        "could not write all of " + path_.string() + ": " + std::strerror(err_ != 0 ? err_ : EIO);
     return false;
   }
   return true;

@@ -32,6 +32,8 @@ class WavWriter final : public SampleSink {
   std::filesystem::path path_;
   int sampleRate_ = 0;
   bool failed_ = false;
+  int err_ = 0;  // why the first failed write failed
+  void fail();   // notes a failed write, and its errno
 };
 
 // Reads a 16-bit PCM WAV file's first channel as samples in -1..1. Returns false with `error`

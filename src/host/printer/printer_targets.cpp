@@ -5,11 +5,12 @@
 #include <cstdlib>
 
 #include "host/print_module/print_module.h"
+#include "messages/messages.h"
 
 namespace yule {
 
 PrinterLog stderrPrinterLog() {
-  return [](const std::string& line) { std::fprintf(stderr, "yulecard: %s\n", line.c_str()); };
+  return [](const std::string& line) { message(line); };
 }
 
 std::uint8_t statusForWriteError(int err) {

@@ -186,6 +186,30 @@ class CupsTarget final : public PrinterTarget {
   std::vector<std::uint8_t> card_;
 };
 
+// The papers by name, as the command line, the settings file and the help spell them (see
+// app/option_values.h); kSystemDefault has no name, being what no name gives.
+struct CardPaperName {
+  const char* name;
+  CardPaper value;
+  const char* what;  // for the help
+};
+inline constexpr CardPaperName kCardPapers[] = {
+    {"letter", CardPaper::kLetter, "8.5 x 11 in"},
+    {"a4", CardPaper::kA4, "210 x 297 mm"},
+};
+
+// The kinds of target that --printer takes, for the help and the settings file's target.
+struct PrinterKind {
+  const char* form;
+  const char* what;
+};
+inline constexpr PrinterKind kPrinterKinds[] = {
+    {"a file or device", "the raw printer stream"},
+    {"a .pdf or .png file", "the card as printed"},
+    {"'cups' or 'cups:QUEUE'", "the card as a PDF to the CUPS printer"},
+    {"'|COMMAND'", "the stream piped to COMMAND"},
+};
+
 struct PrinterSetup {
   std::string target;  // --printer; empty for the default
   CardPaper paper = CardPaper::kSystemDefault;

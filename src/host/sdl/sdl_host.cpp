@@ -21,7 +21,6 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
-#include "pc/program_end.h"
 
 namespace yule {
 
@@ -266,7 +265,7 @@ void SdlHost::openAudio(Sdl& sdl) {
       sdl.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   if (sdl.audioDevice == 0)
-    std::fprintf(stderr, "yulecard: no audio device (%s); running without sound\n", SDL_GetError());
+    message(std::string("no audio device (") + SDL_GetError() + "); running without sound");
 }
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
@@ -281,7 +280,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   request.x = options.x;
   request.y = options.y;
   const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
-  if (!place.note.empty()) std::fprintf(stderr, "yulecard: %s\n", place.note.c_str());
+  if (!place.note.empty()) message(place.note);
   if (!openWindow(*sdl, options, place, error) || !openPresenter(*sdl, options.presenter, error))
     return nullptr;
   showWindow(*sdl);
@@ -553,12 +552,14 @@ void SdlHost::startAudio(std::chrono::steady_clock::time_point wall) {
 }
 
 void SdlHost::pumpInput(Keyboard& keyboard) {
+  const Machine& m = pc();
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  // Once the run is to end, what comes after is left for the last sync.
+  while (!m.endRequested() && SDL_PollEvent(&e))
     handleEvent(e, keyboard);
   // Paused, the program waits here, so its virtual time stands still; the window goes on
-  // answering.
-  while (paused_) {
+  // answering. A window that was closed waits no longer.
+  while (paused_ && !closed_) {
     if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, keyboard);
   }
 }
@@ -566,7 +567,8 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
 void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
   switch (e.type) {
     case SDL_QUIT:
-      throw ProgramEnd{0, ""};
+      close();
+      break;
     case SDL_WINDOWEVENT:
       noteWindowEvent(e.window.event);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -580,8 +582,7 @@ void SdlHost::handleEvent(const SDL_Event& e, Keyboard& keyboard) {
       const PcText text = toPcText(e.text.text);
       for (char c : text.chars)
         keyboard.press(Key::typing(c));
-      if (!text.notice().empty())
-        std::fprintf(stderr, "yulecard: typed for the PC: %s\n", text.notice().c_str());
+      if (!text.notice().empty()) message("typed for the PC: " + text.notice());
       break;
     }
     case SDL_KEYDOWN: {
@@ -615,6 +616,11 @@ void SdlHost::restartPacing() {
   playedSince_ = samplesPlayed();
 }
 
+void SdlHost::close() {
+  closed_ = true;
+  pc().requestEnd(0);
+}
+
 void SdlHost::setPaused(bool paused) {
   paused_ = paused;
   // The device keeps what is queued and plays on from the same sample.
@@ -635,22 +641,23 @@ void SdlHost::setSpeed(double speed) {
   }
   restartPacing();
   SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
-  std::fprintf(stderr, "yulecard: speed %gx\n", speed_);
+  char text[32];
+  std::snprintf(text, sizeof text, "speed %gx", speed_);
+  message(text);
 }
 
 void SdlHost::setVolume(int volume, bool muted) {
   if (sdl_->audioDevice == 0) {
-    std::fprintf(stderr, "yulecard: no sound device is open%s\n",
-                 muteFromStart_ ? " (--mute)" : "");
+    message(std::string("no sound device is open") + (muteFromStart_ ? " (--mute)" : ""));
     return;
   }
   volume_ = volume;
   muted_ = muted;
   if (report_ != nullptr) report_->last = windowState();
   if (muted_) {
-    std::fprintf(stderr, "yulecard: sound off\n");
+    message("sound off");
   } else {
-    std::fprintf(stderr, "yulecard: volume %d%%\n", volume_);
+    message("volume " + std::to_string(volume_) + "%");
   }
 }
 
@@ -663,7 +670,8 @@ void SdlHost::windowKey(WindowAction action) {
       saveScreenshot();
       break;
     case WindowAction::kQuit:
-      throw ProgramEnd{0, ""};
+      close();
+      break;
     case WindowAction::kListKeys:
       // Over the picture (drawn by the window, outside the PC's screen), and on stderr.
       sdl_->showKeys = !sdl_->showKeys;

@@ -98,6 +98,8 @@ class SdlHost final : public Host, public SampleSink {
   void noteWindowEvent(int event);
   void windowKey(WindowAction action);
   void handleEvent(const ::SDL_Event& e, Keyboard& keyboard);
+  // The close button or the quit key: asks the machine to end the run.
+  void close();
   void setPaused(bool paused);
   void setSpeed(double speed);
   void setVolume(int volume, bool muted);
@@ -111,6 +113,7 @@ class SdlHost final : public Host, public SampleSink {
 
   // The window keys' state: paused, the speed, the sound's volume and whether it is off.
   bool paused_ = false;
+  bool closed_ = false;
   double speed_ = 1.0;
   int volume_ = 100;
   bool muted_ = false;

@@ -47,22 +47,17 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
 }  // namespace
 
 std::optional<ScalingMode> parseScalingMode(std::string_view name) {
-  if (name == "sharp") return ScalingMode::kSharp;
-  if (name == "integer") return ScalingMode::kInteger;
-  if (name == "smooth") return ScalingMode::kSmooth;
+  for (const ScalingModeName& mode : kScalingModes) {
+    if (name == mode.name) return mode.value;
+  }
   return std::nullopt;
 }
 
 const char* scalingModeName(ScalingMode mode) {
-  switch (mode) {
-    case ScalingMode::kInteger:
-      return "integer";
-    case ScalingMode::kSmooth:
-      return "smooth";
-    case ScalingMode::kSharp:
-      break;
+  for (const ScalingModeName& known : kScalingModes) {
+    if (known.value == mode) return known.name;
   }
-  return "sharp";
+  return kScalingModes[0].name;
 }
 
 PixelRect pictureRect(ScalingMode mode, int outW, int outH) {

@@ -16,6 +16,19 @@ namespace yule {
 
 enum class ScalingMode { kSharp, kInteger, kSmooth };
 
+// The modes by name, as the command line, the settings file and the help spell them; the
+// first is the default.
+struct ScalingModeName {
+  const char* name;
+  ScalingMode value;
+  const char* what;  // for the help
+};
+inline constexpr ScalingModeName kScalingModes[] = {
+    {"sharp", ScalingMode::kSharp, "even rows, edges blended"},
+    {"integer", ScalingMode::kInteger, "whole multiples, black borders"},
+    {"smooth", ScalingMode::kSmooth, "plain linear filtering"},
+};
+
 std::optional<ScalingMode> parseScalingMode(std::string_view name);
 const char* scalingModeName(ScalingMode mode);
 

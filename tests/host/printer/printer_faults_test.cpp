@@ -178,7 +178,7 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
       Counting counting(*target);
       HookHost host;
       host.onSync = [&](Keyboard&) {
-        if (r.closeAfter >= 0 && counting.offered >= r.closeAfter) throw ProgramEnd{};
+        if (r.closeAfter >= 0 && counting.offered >= r.closeAfter) pc().requestEnd(0);
       };
       pc().attach(&host);
       pc().printer().attach(&counting);

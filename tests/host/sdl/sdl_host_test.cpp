@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/program_end.h"
 #include "support/presenter_compare.h"
 
@@ -76,7 +77,10 @@ TEST_F(SdlHostTest, CloseButtonEndsTheRun) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   Keyboard kb;
-  EXPECT_THROW(host->pumpInput(kb), ProgramEnd);
+  host->pumpInput(kb);
+  EXPECT_TRUE(pc().endRequested());
+  EXPECT_THROW(pc().endIfRequested(), ProgramEnd);
+  EXPECT_FALSE(pc().endRequested());
 }
 
 TEST_F(SdlHostTest, PacingSleepsUntilVirtualTimeIsDue) {
