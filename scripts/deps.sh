@@ -24,7 +24,7 @@ deb_pkgs=(dpkg-dev lintian)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
-  test) pkgs+=("${test_pkgs[@]}" "${deb_pkgs[@]}") ;;
+  test) pkgs+=("${test_pkgs[@]}") ;;
   web) pkgs=("${web_pkgs[@]}") ;;
   deb) pkgs=("${deb_pkgs[@]}") ;;
 esac

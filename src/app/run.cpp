@@ -99,9 +99,8 @@ bool checkOutputs(const Options& options) {
     }
   }
   if (!options.record.empty()) {
-    std::string error;
-    if (!VideoRecorder::check(options.record, error)) {
-      message(error);
+    if (const Status recording = VideoRecorder::check(options.record); !recording) {
+      message(recording.reason());
       ok = false;
     }
   }
@@ -275,7 +274,7 @@ int makePrinter(const Options& options, RunChain& chain) {
     message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
     return 1;
   }
-  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(CardPaper::kSystemDefault);
+  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
@@ -345,9 +344,8 @@ int attachSound(const Options& options, RunChain& chain) {
   chain.synthesizer = std::make_unique<Synthesizer>(*chain.host);
   if (chain.device) chain.synthesizer->listen(chain.device);
   if (!options.audioOut.empty()) {
-    std::string error;
-    if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
-      message("--audio-out: " + error);
+    if (const Status opened = chain.sound.open(options.audioOut, kAudioRate); !opened) {
+      message("--audio-out: " + opened.reason());
       return 1;
     }
     chain.synthesizer->listen(&chain.sound);
@@ -454,24 +452,16 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
     if (chain.video->failed() && exitCode == 0) exitCode = 1;
   }
   setShowObserver(nullptr);
-  if (chain.sheet) {
-    std::string error;
-    if (!chain.sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
-      message("--contact-sheet: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-  if (chain.sceneShots && !chain.sceneShots->error().empty()) {
-    message("--scene-shots: " + chain.sceneShots->error());
+  // An output that failed is told under its option, and the run then fails.
+  const auto tell = [&exitCode](const char* option, const Status& status) {
+    if (status) return;
+    message(std::string(option) + ": " + status.reason());
     if (exitCode == 0) exitCode = 1;
-  }
-  if (chain.sound.isOpen()) {
-    std::string error;
-    if (!chain.sound.close(error)) {
-      message("--audio-out: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
+  };
+  if (chain.sheet)
+    tell("--contact-sheet", chain.sheet->write(options.contactSheet, m.screen(), m.palette()));
+  if (chain.sceneShots) tell("--scene-shots", chain.sceneShots->status());
+  if (chain.sound.isOpen()) tell("--audio-out", chain.sound.close());
 
   if (!options.screenshot.empty()) {
     std::string error;

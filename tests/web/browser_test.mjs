@@ -4,7 +4,11 @@
 // URL's options and the page opened from disk. Any console error fails the run. A case that the
 // engine cannot run here is skipped, with the reason printed.
 //
-// Usage: node browser_test.mjs [--engine chromium|firefox|webkit] PAGE.html NATIVE_PROGRAM PICTURES_DIR
+// The whole show from a shared link to its card takes minutes and little work: --whole-show runs
+// that case alone, so that it can play beside the other runs, in one engine.
+//
+// Usage: node browser_test.mjs [--engine chromium|firefox|webkit] [--whole-show]
+//                              PAGE.html NATIVE_PROGRAM PICTURES_DIR
 // Prints "ENGINE: N passed, N failed, N skipped" and exits non-zero when anything failed.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -17,11 +21,15 @@ import { engines, launch } from './driver.mjs';
 import { serve } from './serve.mjs';
 
 const argv = process.argv.slice(2);
-let engine = 'chromium';
-if (argv[0] === '--engine') [, engine] = argv.splice(0, 2);
+let engine = 'chromium', wholeShow = false;
+for (;;) {
+  if (argv[0] === '--engine') [, engine] = argv.splice(0, 2);
+  else if (argv[0] === '--whole-show') wholeShow = !!argv.shift();
+  else break;
+}
 const [pagePath, nativeProgram, picturesDir] = argv;
 if (!pagePath || !nativeProgram || !picturesDir || argv.length > 3 || !engines.includes(engine)) {
-  console.error(`usage: node browser_test.mjs [--engine ${engines.join('|')}] ` +
+  console.error(`usage: node browser_test.mjs [--engine ${engines.join('|')}] [--whole-show] ` +
                 'PAGE.html NATIVE_PROGRAM PICTURES_DIR');
   process.exit(2);
 }
@@ -245,6 +253,41 @@ async function axeCheck(p, state) {
   assert(v.length === 0, `axe in the ${state}: ${v.join('; ')}`);
 }
 
+const printedCard = (p) => p.evaluate(() => {
+  const card = yule.cards[yule.cards.length - 1];
+  return card && card.pngUrl && !document.getElementById('card').hidden ?
+    Array.from(card.bytes) : null;
+});
+const heard = (p, text) => p.evaluate((t) => yule.heard.includes(t), text);
+
+// The end of a run: every page closed, so that each has told its errors.
+async function finish(pages) {
+  mainPage = null;
+  for (const p of pages) await p.close();
+  await check('no console errors', async () => {
+    assert(browser.errors.length === 0, browser.errors.join('\n'));
+  });
+  await browser.close();
+  await site.close();
+  fs.rmSync(work, { recursive: true, force: true });
+  console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
+  process.exit(failed ? 1 : 0);
+}
+
+if (wholeShow) {
+  const greeting = await openPage(`${base}?speed=at&mute=1#card=Zoe/Unal`);
+  mainPage = greeting;
+  await check("the shared link's card is made through the card maker after the show", async () => {
+    await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
+    await greeting.click('#watch');
+    const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
+                                          400000, 1000));
+    assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
+    assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
+  });
+  await finish([greeting]);
+}
+
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
 const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
 
@@ -433,7 +476,14 @@ await check('speed, mute and keys from the URL: a slow machine, silent, ended by
       !document.getElementById('gate').hidden), 30000, 250);
   const f = await figures(side);
   assert(await side.evaluate(() => yule.audio.ctx === null), 'a muted page made sound');
-  assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
+  // WebKitGTK draws in software on its virtual display: on two busy cores the slow page falls
+  // behind and its pacing starts anew, as it should. There the count is told, not checked.
+  if (browser.can.steadyPacing === true) {
+    assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
+  } else if (f.anchors !== 1) {
+    console.log(`  (the wall clock's pacing was set anew ${f.anchors} times: ` +
+                `${browser.can.steadyPacing})`);
+  }
   // Paced by the wall clock: the run's virtual time is about the time it took.
   const ratio = f.virtualSeconds / (f.endedMs / 1000);
   assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
@@ -458,12 +508,6 @@ await check('the page works opened from disk', async () => {
 });
 
 
-const printedCard = (p) => p.evaluate(() => {
-  const card = yule.cards[yule.cards.length - 1];
-  return card && card.pngUrl && !document.getElementById('card').hidden ?
-    Array.from(card.bytes) : null;
-});
-const heard = (p, text) => p.evaluate((t) => yule.heard.includes(t), text);
 
 // A phone: touch, the key row and the text field, through to Share.
 let sharedLink = null;
@@ -551,7 +595,7 @@ await check('a phone: tap through the key row and the text field to the card, an
   await p.close();
 }, ['touch', 'clipboard']);
 
-// The shared link, opened: the gate names the greeting, then the opening, the show and the card.
+// The shared link, opened: the gate names the greeting.
 // Where there is no phone to share it from, the link is the one the phone shares.
 let greeting = null;
 {
@@ -562,7 +606,6 @@ let greeting = null;
     await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
     const names = (await greeting.textContent('#gatenames')).trim();
     assert(names === 'From Zoe to Unal', `the gate says "${names}"`);
-    if (browser.can.wholeShow === true) await greeting.click('#watch');
   });
 }
 
@@ -837,13 +880,6 @@ await check('a phone: the picture takes the full width upright and 90 % of the h
     }
   }, ['touch']);
 
-await check("the shared link's card is made through the card maker after the show", async () => {
-  const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
-                                        400000, 1000));
-  assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
-  assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
-}, ['wholeShow']);
-
 await check("the URL's keys are typed on the first start only", async () => {
   await until('the menu again', () => side.evaluate(() =>
     yule.heard.filter((t) => t.startsWith('Menu:')).length >= 2), 60000, 250);
@@ -853,13 +889,6 @@ await check("the URL's keys are typed on the first start only", async () => {
 });
 
 const mf = await figures(main);
-// Closed, a page has told all its errors.
-mainPage = null;
-for (const p of [greeting, side, main]) await p.close();
-await check('no console errors', async () => {
-  assert(browser.errors.length === 0, browser.errors.join('\n'));
-});
-
 console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `(${(zlib.gzipSync(page, { level: 9 }).length / 1024).toFixed(0)} KB gzipped), ` +
     `runtime ready ${mf.readyMs.toFixed(0)} ms after navigation, first frame ` +
@@ -873,8 +902,4 @@ console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `${layout.landscape || '-'} on its side; axe's items to review: ` +
     Object.entries(axeFound).map(([k, v]) => `${k}: ${v.join(', ') || 'none'}`).join('; '));
 
-await browser.close();
-await site.close();
-fs.rmSync(work, { recursive: true, force: true });
-console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
-process.exit(failed ? 1 : 0);
+await finish([greeting, side, main]);

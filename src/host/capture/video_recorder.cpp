@@ -116,31 +116,33 @@ std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& s
                "copy", "-movflags", "+faststart", "-f", "mp4", "-y", output.string()});
 }
 
-bool VideoRecorder::check(const fs::path& path, std::string& error) {
+Status VideoRecorder::check(const fs::path& path) {
+  std::string error;
   VideoFormat format;
   if (!videoFormatFor(path, format)) {
-    error = "--record " + path.string() + ": the file's name must end in .mp4 or .gif";
-    return false;
+    return Status::failure("--record " + path.string() +
+                           ": the file's name must end in .mp4 or .gif");
   }
   if (findOnPath("ffmpeg").empty()) {
-    error =
+    return Status::failure(
         "--record needs the ffmpeg program, and there is none on the PATH (on Debian: "
-        "apt-get install ffmpeg)";
-    return false;
+        "apt-get install ffmpeg)");
   }
   fs::path temp;
   if (!makeTempFile(path, "part", temp, error)) {
-    error = "--record: " + error;
-    return false;
+    return Status::failure("--record: " + error);
   }
   std::error_code ec;
   fs::remove(temp, ec);
-  return true;
+  return {};
 }
 
 std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
                                                     std::string& error) {
-  if (!check(path, error)) return nullptr;
+  if (const Status checked = check(path); !checked) {
+    error = checked.reason();
+    return nullptr;
+  }
   VideoFormat format;
   videoFormatFor(path, format);
   std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "messages/messages.h"
+
 namespace yule {
 
 namespace {
@@ -86,18 +88,13 @@ void toPcm16Unclipped(const float* samples, std::size_t count, std::int16_t* pcm
 }  // namespace
 
 WavWriter::~WavWriter() {
-  std::string ignored;
-  close(ignored);
+  (void)close();
 }
 
-bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
-  std::string ignored;
-  close(ignored);
+Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
+  (void)close();
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (f == nullptr) return Status::failure("cannot write " + path.string() + ": " + reason(errno));
   buffer_.resize(std::size_t{1} << 20);
   std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
   // The sizes are filled in when the file is closed.
@@ -109,7 +106,7 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
   file_ = f;
   path_ = path;
   sampleRate_ = sampleRate;
-  return true;
+  return {};
 }
 
 void WavWriter::write(const float* samples, std::size_t count) {
@@ -140,8 +137,8 @@ void WavWriter::fail() {
   failed_ = true;
 }
 
-bool WavWriter::close(std::string& error) {
-  if (file_ == nullptr) return true;
+Status WavWriter::close() {
+  if (file_ == nullptr) return {};
   std::FILE* f = static_cast<std::FILE*>(file_);
   file_ = nullptr;
   if (std::fflush(f) != 0) fail();
@@ -159,12 +156,10 @@ bool WavWriter::close(std::string& error) {
     fail();
   }
   if (std::fclose(f) != 0) fail();
-  if (failed_) {
-    error =
-        "could not write all of " + path_.string() + ": " + std::strerror(err_ != 0 ? err_ : EIO);
-    return false;
-  }
-  return true;
+  if (failed_)
+    return Status::failure("could not write all of " + path_.string() + ": " +
+                           reason(err_ != 0 ? err_ : EIO));
+  return {};
 }
 
 bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,

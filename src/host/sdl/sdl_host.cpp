@@ -708,6 +708,10 @@ void SdlHost::windowKey(WindowAction action) {
 // Without a device (or muted) the wall clock paces. Each deadline follows from the one before,
 // not from the moment the last sleep ended, so a late wake-up does not add up; the host sleeps
 // until its deadline and never spins.
+void SdlHost::report(std::string_view text) {
+  message(text);
+}
+
 void SdlHost::pace(VTime now) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point wall = Clock::now();

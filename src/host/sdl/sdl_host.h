@@ -66,6 +66,7 @@ class SdlHost final : public Host, public SampleSink {
   bool hasSoundDevice() const;
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
+  void report(std::string_view text) override;
 
   // Frames actually drawn to the window (for benchmarks).
   long framesDrawn() const { return framesDrawn_; }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/web/web_keys.h"
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
 
@@ -283,6 +284,10 @@ void WebHost::restart() {
   breakPressed_ = false;
   anchored_ = false;
   yule_reset_audio();
+}
+
+void WebHost::report(std::string_view text) {
+  message(text);  // the page's console
 }
 
 }  // namespace yule

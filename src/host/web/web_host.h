@@ -39,6 +39,7 @@ class WebHost final : public Host {
   void sound(const SoundSpan& span) override;
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
+  void report(std::string_view text) override;
 
   // Draws the screen on the canvas now, changed or not.
   void presentNow(const ScreenBuffer& screen, const Palette& palette);
