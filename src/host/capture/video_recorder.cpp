@@ -131,7 +131,7 @@ Status VideoRecorder::check(const fs::path& path) {
 }
 
 std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
-                                                    std::string& error) {
+                                                    std::string& error, VTime origin) {
   if (const Status checked = check(path); !checked) {
     error = checked.reason();
     return nullptr;
@@ -139,6 +139,7 @@ std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& 
   VideoFormat format;
   videoFormatFor(path, format);
   std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));
+  r->origin_ = origin;
   r->ffmpeg_ = findOnPath("ffmpeg");
   const bool mp4 = format == VideoFormat::kMp4;
   if (!makeTempFile(path, "part", r->outputTemp_, error) ||
@@ -215,11 +216,11 @@ void VideoRecorder::pumpInput(Keyboard& keyboard) {
 
 void VideoRecorder::pace(VTime now) {
   if (!failed_) {
-    sendPointsBefore(now * kDisplayHz / kTicksPerSecond, false);
+    sendPointsBefore((now - origin_) * kDisplayHz / kTicksPerSecond, false);
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
     send();
-    report(now, false);
+    report(now - origin_, false);
   }
   HostDecorator::pace(now);
 }
@@ -358,7 +359,7 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
   if (!failed_) {
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
-    sendPointsBefore(end * kDisplayHz / kTicksPerSecond + 1, true);
+    sendPointsBefore((end - origin_) * kDisplayHz / kTicksPerSecond + 1, true);
     stream_.pending(true);
     send();
   }
@@ -387,7 +388,7 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
   }
   outputTemp_.clear();
   removeTemps();
-  report(end, true);
+  report(end - origin_, true);
   return true;
 }
 
