@@ -52,8 +52,10 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   // Checks as check() does and starts ffmpeg. The
   // file is written under a temporary name beside `path` and takes its name when finished.
   // Returns nullptr with `error` set (a message for the viewer).
+  // The video starts at virtual time `origin` (a recording started during a run), its first
+  // frame the screen as presented last.
   static std::unique_ptr<VideoRecorder> start(const std::filesystem::path& path, Host& inner,
-                                              std::string& error);
+                                              std::string& error, VTime origin = 0);
   ~VideoRecorder() override;
 
   // Writes a progress line on stderr while recording (on a terminal, one line kept up to date).
@@ -106,6 +108,7 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   FfmpegProcess sound_;  // MP4 only
   MatroskaStream stream_;
   int gridHz_;
+  VTime origin_ = 0;  // the virtual time of the video's start
 
   Picture current_;  // the screen as the last sync left it
   Picture incoming_;

@@ -61,7 +61,9 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
       error = "--printer: '|' must be followed by a command";
       return nullptr;
     }
-    return std::make_unique<PipeTarget>(target.substr(start), log);
+    auto pipe = std::make_unique<PipeTarget>(target.substr(start), log);
+    pipe->setWaitForExit(setup.deliverBeforeEnd);
+    return pipe;
   }
   if (target == "cups" || target.rfind("cups:", 0) == 0) {
     const PrintModule* print = printModule(error);

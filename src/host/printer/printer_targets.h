@@ -97,6 +97,9 @@ class PipeTarget final : public PrinterTarget {
 
   // How long the command may read nothing, in milliseconds.
   void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
+  // A card counts as printed only once the command has also exited well, within the time-out
+  // (for a run that ends on its card: a command still running then would be ended with it).
+  void setWaitForExit(bool wait) { waitForExit_ = wait; }
 
  private:
   enum class State { kCollecting, kWriting, kExiting, kEnding };
@@ -117,6 +120,7 @@ class PipeTarget final : public PrinterTarget {
   std::uint8_t failure_ = 0;    // the status to answer once an ended command is gone
   std::vector<pid_t> running_;  // commands that had their card and run on
   int busyTimeoutMs_ = kPrinterTimeoutMs;
+  bool waitForExit_ = false;
 };
 
 // A path ending in .pdf or .png: the card rendered as printed. A PDF gets every card of the run,
@@ -223,6 +227,8 @@ struct PrinterSetup {
   // Card PDFs dated by SOURCE_DATE_EPOCH or else 1 January 1970 (headless runs), so that two
   // runs give the same bytes.
   bool fixedDates = false;
+  // The run ends on its card: a command counts as printing it once it has exited.
+  bool deliverBeforeEnd = false;
 };
 
 // The target that --printer names. Returns nullptr with a message for a target that cannot be
