@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "files/file_names.h"
 #include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
@@ -19,14 +20,6 @@ namespace yule {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lowerExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
-}
 
 // "m:ss.s" of virtual time.
 std::string clockText(VTime t) {
@@ -62,7 +55,7 @@ bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::st
 }  // namespace
 
 bool videoFormatFor(const fs::path& path, VideoFormat& format) {
-  const std::string ext = lowerExtension(path);
+  const std::string ext = extensionOf(path);
   if (ext == ".mp4") {
     format = VideoFormat::kMp4;
     return true;

@@ -93,8 +93,10 @@ WavWriter::~WavWriter() {
 
 Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
   (void)close();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return Status::failure("cannot write " + path.string() + ": " + reason(errno));
+  // Through the one writer: the file replaces what was there only once it is whole.
+  std::string error;
+  if (!out_.open(path, error)) return Status::failure(error);
+  std::FILE* f = out_.stream();
   buffer_.resize(std::size_t{1} << 20);
   std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
   // The sizes are filled in when the file is closed.
@@ -155,10 +157,13 @@ Status WavWriter::close() {
   } else if (seekable) {
     fail();
   }
-  if (std::fclose(f) != 0) fail();
-  if (failed_)
+  if (failed_) {
+    out_.abandon();  // what the path held stays
     return Status::failure("could not write all of " + path_.string() + ": " +
                            reason(err_ != 0 ? err_ : EIO));
+  }
+  std::string error;
+  if (!out_.commit(error)) return Status::failure(error);
   return {};
 }
 

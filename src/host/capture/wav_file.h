@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/audio/synthesizer.h"
 #include "messages/status.h"
 
@@ -18,7 +19,7 @@ class WavWriter final : public SampleSink {
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter() override;
 
-  // Creates (or replaces) the file.
+  // Creates the file, which replaces what `path` held once it is closed whole.
   Status open(const std::filesystem::path& path, int sampleRate);
   bool isOpen() const { return file_ != nullptr; }
   // Appends samples in -1..1 (beyond that they are clipped).
@@ -28,7 +29,8 @@ class WavWriter final : public SampleSink {
   Status close();
 
  private:
-  void* file_ = nullptr;      // the open file (std::FILE*)
+  OutputFile out_;            // written whole or not at all
+  void* file_ = nullptr;      // its stream (std::FILE*)
   std::vector<char> buffer_;  // its buffer: large, so that the file is written in few calls
   std::filesystem::path path_;
   int sampleRate_ = 0;
