@@ -33,10 +33,16 @@ printf '[printer]\ntarget = |touch PWNED; cat >/dev/null\n' >planted/.config/yul
 [ ! -e planted/PWNED ] || fail "a settings file in the current folder ran its command"
 [ -e planted/card-1.prn ] || fail "HOME unset: the card is not in its usual place: $(ls planted)"
 # No home at all (a user without an entry in the password database): said once, no file read.
-if [ "$(id -u)" -eq 0 ]; then
+# (Only where that user can reach the program: a build inside root's home folder it cannot.)
+nobody=(setpriv --reuid 54321 --regid 54321 --clear-groups)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: no home at all (needs root, to run as a user with no home)"
+elif ! "${nobody[@]}" test -x "$y"; then
+  echo "skipped: no home at all (a user without a home cannot reach $y)"
+else
   chmod 777 planted
   (cd planted && expect 0 "no settings file is read or written" \
-    setpriv --reuid 54321 --regid 54321 --clear-groups env -u HOME -u XDG_CONFIG_HOME \
+    "${nobody[@]}" env -u HOME -u XDG_CONFIG_HOME \
     "$y" "${card[@]}")
   [ "$(grep -c settings planted/err)" -eq 1 ] || fail "no home: said more than once: $(cat planted/err)"
   [ ! -e planted/PWNED ] || fail "no home: the current folder's settings ran a command"
