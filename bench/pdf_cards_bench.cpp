@@ -49,7 +49,7 @@ void PdfCardCost(benchmark::State& state) {
   const int marks[] = {1, 10, 50, 100};
   std::vector<double> ms(4, 0);
   for (auto _ : state) {
-    RenderTarget target(file, CardPaper::kLetter, [](const std::string&) {});
+    RenderTarget target(file, escp::Paper::kLetter, [](const std::string&) {});
     for (int n = 1; n <= 100; ++n) {
       for (std::size_t i = 0; i + 1 < card.size(); ++i)
         target.print(card[i]);

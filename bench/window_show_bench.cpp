@@ -28,16 +28,14 @@ namespace yule {
 namespace {
 
 // Passes everything to the window host and notes both clocks after each pacing.
-class ClockProbe final : public Host {
+class ClockProbe final : public HostDecorator {
  public:
-  explicit ClockProbe(SdlHost& inner) : inner_(inner), synthesizer_(inner) {
+  explicit ClockProbe(SdlHost& inner) : HostDecorator(inner), sdl_(inner), synthesizer_(inner) {
     if (inner.hasSoundDevice()) synthesizer_.listen(&inner);
   }
-  void present(const ScreenBuffer& s, const Palette& p) override { inner_.present(s, p); }
   void sound(const SoundSpan& s) override { synthesizer_.sound(s); }
-  void pumpInput(Keyboard& k) override { inner_.pumpInput(k); }
   void pace(VTime now) override {
-    inner_.pace(now);
+    HostDecorator::pace(now);
     const auto wall = std::chrono::steady_clock::now();
     if (leads.empty()) {
       wall0_ = wall;
@@ -52,8 +50,8 @@ class ClockProbe final : public Host {
     virtualSeconds.push_back(v);
     leads.push_back((v - w) * 1000.0);
     deviceLeads.push_back(
-        inner_.pacedByAudio()
-            ? (toSeconds(now) - static_cast<double>(inner_.samplesPlayed()) / kAudioRate) * 1000.0
+        sdl_.pacedByAudio()
+            ? (toSeconds(now) - static_cast<double>(sdl_.samplesPlayed()) / kAudioRate) * 1000.0
             : 0.0);
   }
   std::vector<double> virtualSeconds;  // since the first sync
@@ -63,7 +61,7 @@ class ClockProbe final : public Host {
   double stallMs = 0;
 
  private:
-  SdlHost& inner_;
+  SdlHost& sdl_;
   Synthesizer synthesizer_;
   std::chrono::steady_clock::time_point wall0_;
   VTime virtual0_ = 0;

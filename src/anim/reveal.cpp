@@ -17,6 +17,89 @@ std::int16_t r(float x) {
   return toInt16(x);
 }
 
+// One side of the box at a step: the strip along it, `thickness` thick (bytes for the upright
+// sides, rows for the lying ones) and as long as the box, is painted; the snow's window takes
+// the side's place (in pixels); then the side moves by `move`, outward.
+void revealSide(float& side, float move, std::int16_t thickness, bool upright,
+                std::int16_t& window) {
+  pc().charge(pc().cost().revealEdge);
+  if (upright) {
+    g.revealCol = r(side);
+    g.revealRow = r(g.boxTop);
+    g.drawBytes = thickness;
+    g.drawRows = wrap16(r(g.boxBottom - g.boxTop) + 1);
+  } else {
+    g.revealRow = r(side);
+    g.revealCol = r(g.boxLeft);
+    g.drawBytes = wrap16(r(g.boxRight - g.boxLeft) + 1);
+    g.drawRows = thickness;
+  }
+  g.stripUpright = upright ? kTrue : kFalse;
+  revealStrip();
+  window = r(upright ? side * 4.0f : side);
+  side = side + move;
+}
+
+// The box as one byte by one row at the start point, each side's step towards the sprite's
+// edge and the thickness of its strips.
+void setUpReveal() {
+  g.recordPlace = recordPlaceOf(g.spriteNo);
+  g.spriteBytes = static_cast<std::int16_t>(tableWordAt(g.recordPlace) / 8);
+  g.spriteRows = tableWordAt(g.recordPlace + 1);
+
+  // The sprite's rectangle, columns in bytes.
+  g.snowLeft = spriteColOf(g.spriteNo);
+  g.snowTop = spriteRowOf(g.spriteNo);
+  g.snowRight = wrap16(g.snowLeft + g.spriteBytes);
+  g.snowBottom = wrap16(g.snowTop + g.spriteRows);
+
+  g.boxLeft = static_cast<float>(g.revealCol);
+  g.boxTop = static_cast<float>(g.revealRow);
+  g.boxRight = static_cast<float>(g.revealCol + 1);
+  g.boxBottom = static_cast<float>(g.revealRow + 1);
+
+  // Every edge reaches the sprite's edge at the last step. Fewer than one step is taken as one.
+  const int steps = g.effectSteps;
+  const float n = static_cast<float>(steps >= 1 ? steps : 1);
+  g.stepLeft = static_cast<float>(g.revealCol - g.snowLeft) / n;
+  g.stepRight = static_cast<float>(g.snowRight - g.revealCol) / n;
+  g.stepUp = static_cast<float>(g.revealRow - g.snowTop) / n;
+  g.stepDown = static_cast<float>(g.snowBottom - g.revealRow) / n;
+
+  // Each strip is one more than its step thick, so that strips of consecutive steps overlap.
+  g.stripLeftBytes = r(g.stepLeft + 1.0f);
+  g.stripRightBytes = r(g.stepRight + 1.0f);
+  g.stripTopRows = r(g.stepUp + 1.0f);
+  g.stripBottomRows = r(g.stepDown + 1.0f);
+  pc().charge(pc().cost().revealSetUp);
+}
+
+// After the last step: the whole sprite at once, or, with snow, its edges around the last snow
+// frames (the strips have painted the inside), and the snow back in its own window.
+void finishReveal() {
+  pc().charge(pc().cost().revealFinish);
+  std::int16_t zero = 0;
+  if (g.revealSnow == 0) {
+    effect::put(g.snowLeft, g.snowTop, g.recordPlace, zero, zero, zero, zero);
+    return;
+  }
+  effect::snowFrame();
+  effect::put(g.snowLeft, g.snowTop, g.recordPlace, zero, zero, zero, g.edgeTopRows);
+  effect::put(g.snowLeft, g.snowTop, g.recordPlace, zero, zero, g.edgeSideBytes, zero);
+  std::int16_t bottomRow = wrap16(g.snowTop + g.spriteRows - 7);
+  std::int16_t bottomSkip = wrap16(g.spriteRows - 7);
+  effect::put(g.snowLeft, bottomRow, g.recordPlace, zero, bottomSkip, zero, zero);
+  std::int16_t rightCol = wrap16(g.snowLeft + g.spriteBytes - 3);
+  std::int16_t rightSkip = wrap16(g.spriteBytes - 3);
+  effect::put(rightCol, g.snowTop, g.recordPlace, rightSkip, zero, zero, zero);
+  effect::snowFrame();
+  g.snowLeft = 12;
+  g.snowTop = 12;
+  g.snowRight = 307;
+  g.snowBottom = 187;
+  effect::snowWindow(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
+}
+
 }  // namespace
 
 // The strip asked for is (revealCol, revealRow), drawBytes x drawRows. The sprite's rectangle
@@ -70,112 +153,21 @@ void revealStrip() {
 }
 
 void revealSprite() {
-  Machine& m = pc();
-  const Costs& cost = m.cost();
-
-  g.recordPlace = recordPlaceOf(g.spriteNo);
-  g.spriteBytes = static_cast<std::int16_t>(tableWordAt(g.recordPlace) / 8);
-  g.spriteRows = tableWordAt(g.recordPlace + 1);
-
-  // The sprite's rectangle, columns in bytes.
-  g.snowLeft = spriteColOf(g.spriteNo);
-  g.snowTop = spriteRowOf(g.spriteNo);
-  g.snowRight = wrap16(g.snowLeft + g.spriteBytes);
-  g.snowBottom = wrap16(g.snowTop + g.spriteRows);
-
-  g.boxLeft = static_cast<float>(g.revealCol);
-  g.boxTop = static_cast<float>(g.revealRow);
-  g.boxRight = static_cast<float>(g.revealCol + 1);
-  g.boxBottom = static_cast<float>(g.revealRow + 1);
-
-  // Every edge reaches the sprite's edge at the last step. Fewer than one step is taken as one.
   const int steps = g.effectSteps;
-  const float n = static_cast<float>(steps >= 1 ? steps : 1);
-  g.stepLeft = static_cast<float>(g.revealCol - g.snowLeft) / n;
-  g.stepRight = static_cast<float>(g.snowRight - g.revealCol) / n;
-  g.stepUp = static_cast<float>(g.revealRow - g.snowTop) / n;
-  g.stepDown = static_cast<float>(g.snowBottom - g.revealRow) / n;
-
-  // Each strip is one more than its step thick, so that strips of consecutive steps overlap.
-  g.stripLeftBytes = r(g.stepLeft + 1.0f);
-  g.stripRightBytes = r(g.stepRight + 1.0f);
-  g.stripTopRows = r(g.stepUp + 1.0f);
-  g.stripBottomRows = r(g.stepDown + 1.0f);
-  m.charge(cost.revealSetUp);
-
+  setUpReveal();
   for (int t = 1; t <= steps - 1; ++t) {
-    m.charge(cost.revealStep);
+    pc().charge(pc().cost().revealStep);
     // The snow falls inside the box as the previous step left it.
     if (t % 7 == 0 && g.revealSnow != 0) {
       effect::snowWindow(g.revealWinLeft, g.revealWinTop, g.revealWinRight, g.revealWinBottom);
       effect::snowFrame();
     }
-
-    m.charge(cost.revealEdge);
-    g.revealCol = r(g.boxLeft);
-    g.revealRow = r(g.boxTop);
-    g.drawBytes = g.stripLeftBytes;
-    g.drawRows = wrap16(r(g.boxBottom - g.boxTop) + 1);
-    g.stripUpright = kTrue;
-    revealStrip();
-    g.revealWinLeft = r(g.boxLeft * 4.0f);
-    g.boxLeft = g.boxLeft - g.stepLeft;
-
-    m.charge(cost.revealEdge);
-    g.revealRow = r(g.boxTop);
-    g.revealCol = r(g.boxLeft);
-    g.drawBytes = wrap16(r(g.boxRight - g.boxLeft) + 1);
-    g.drawRows = g.stripTopRows;
-    g.stripUpright = kFalse;
-    revealStrip();
-    g.revealWinTop = r(g.boxTop);
-    g.boxTop = g.boxTop - g.stepUp;
-
-    m.charge(cost.revealEdge);
-    g.revealCol = r(g.boxRight);
-    g.revealRow = r(g.boxTop);
-    g.drawBytes = g.stripRightBytes;
-    g.drawRows = wrap16(r(g.boxBottom - g.boxTop) + 1);
-    g.stripUpright = kTrue;
-    revealStrip();
-    g.revealWinRight = r(g.boxRight * 4.0f);
-    g.boxRight = g.boxRight + g.stepRight;
-
-    m.charge(cost.revealEdge);
-    g.revealRow = r(g.boxBottom);
-    g.revealCol = r(g.boxLeft);
-    g.drawBytes = wrap16(r(g.boxRight - g.boxLeft) + 1);
-    g.drawRows = g.stripBottomRows;
-    g.stripUpright = kFalse;
-    revealStrip();
-    g.revealWinBottom = r(g.boxBottom);
-    g.boxBottom = g.boxBottom + g.stepDown;
+    revealSide(g.boxLeft, -g.stepLeft, g.stripLeftBytes, true, g.revealWinLeft);
+    revealSide(g.boxTop, -g.stepUp, g.stripTopRows, false, g.revealWinTop);
+    revealSide(g.boxRight, g.stepRight, g.stripRightBytes, true, g.revealWinRight);
+    revealSide(g.boxBottom, g.stepDown, g.stripBottomRows, false, g.revealWinBottom);
   }
-
-  m.charge(cost.revealFinish);
-  std::int16_t zero = 0;
-  if (g.revealSnow == 0) {
-    // The whole sprite at once.
-    effect::put(g.snowLeft, g.snowTop, g.recordPlace, zero, zero, zero, zero);
-  } else {
-    // The strips have painted the inside; the edges are put around the last snow frames.
-    effect::snowFrame();
-    effect::put(g.snowLeft, g.snowTop, g.recordPlace, zero, zero, zero, g.edgeTopRows);
-    effect::put(g.snowLeft, g.snowTop, g.recordPlace, zero, zero, g.edgeSideBytes, zero);
-    std::int16_t bottomRow = wrap16(g.snowTop + g.spriteRows - 7);
-    std::int16_t bottomSkip = wrap16(g.spriteRows - 7);
-    effect::put(g.snowLeft, bottomRow, g.recordPlace, zero, bottomSkip, zero, zero);
-    std::int16_t rightCol = wrap16(g.snowLeft + g.spriteBytes - 3);
-    std::int16_t rightSkip = wrap16(g.spriteBytes - 3);
-    effect::put(rightCol, g.snowTop, g.recordPlace, rightSkip, zero, zero, zero);
-    effect::snowFrame();
-    g.snowLeft = 12;
-    g.snowTop = 12;
-    g.snowRight = 307;
-    g.snowBottom = 187;
-    effect::snowWindow(g.snowLeft, g.snowTop, g.snowRight, g.snowBottom);
-  }
-
+  finishReveal();
   clearPutParameters();
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/option_values.h"
+#include "files/file_names.h"
 #include "files/read_limited.h"
 #include "host/printer/printer_targets.h"
 #include "host/window/hotkeys.h"
@@ -29,13 +30,6 @@ std::optional<double> machineSpeed(const std::string& name) {
 
 namespace {
 
-std::string lowerExtension(const std::string& name) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  for (char& c : ext)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 // Refuses a file name whose extension says another format than the one written: a picture
 // named .jpg, a sound named .mp3. A name without an extension, or with one that names no such
 // format, is taken as it is (a device, a FIFO, a temporary file).
@@ -48,7 +42,7 @@ CLI::Validator writesFormat(bool png) {
                                                    ".aiff", ".wma", ".mp4", ".webm"};
   return CLI::Validator(
       [png](std::string& name) -> std::string {
-        const std::string ext = lowerExtension(name);
+        const std::string ext = extensionOf(name);
         for (const std::string& other : png ? kPictures : kSounds) {
           if (ext == other) {
             std::string format = ext.substr(1);
@@ -252,9 +246,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
          "headless as fast as ffmpeg encodes, else alongside the show")
       ->check(CLI::Validator(
           [](std::string& name) -> std::string {
-            std::string ext = std::filesystem::path(name).extension().string();
-            for (char& c : ext)
-              c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string ext = extensionOf(name);
             return ext == ".mp4" || ext == ".gif" ? "" : "FILE must end in .mp4 or .gif";
           },
           ""))

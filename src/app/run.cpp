@@ -99,9 +99,8 @@ bool checkOutputs(const Options& options) {
     }
   }
   if (!options.record.empty()) {
-    std::string error;
-    if (!VideoRecorder::check(options.record, error)) {
-      message(error);
+    if (const Status recording = VideoRecorder::check(options.record); !recording) {
+      message(recording.reason());
       ok = false;
     }
   }
@@ -198,19 +197,31 @@ Settings windowChanges(const SdlWindowReport& window) {
   if (now.muted != was.muted) changed.mute = now.muted;
   return changed;
 }
-// FIDELITY.md: "A card to send". Hands the stream on, and ends the run once the first card has
-// been printed whole: a headless --card run ends on the card, still on the screen.
-class EndAfterCard final : public PrinterTarget {
+// Hands the stream on and watches what becomes of each card: taken whole by the target (a file
+// written, a command that has read it and exited), or failed. A headless run whose card could not
+// be delivered exits 1, after the target's message. FIDELITY.md: "A card to send": a headless
+// --card run ends on the card, still on the screen, once it has been delivered or could not be.
+class CardWatch final : public PrinterTarget {
  public:
-  explicit EndAfterCard(PrinterTarget& next) : next_(next) {}
+  CardWatch(PrinterTarget& next, bool endOnCard) : next_(next), endOnCard_(endOnCard) {}
   std::uint8_t print(std::uint8_t byte) override {
     const std::uint8_t status = next_.print(byte);
-    if (pageEnds_.feed(byte)) pc().requestEnd(0);
+    if (status == printer_status::kBusy) return status;  // not taken yet: offered again
+    if (status & printer_status::kFailureBits) {
+      failed_ = true;
+      pageEnds_.restart();
+      if (endOnCard_) pc().requestEnd(1);
+    } else if (pageEnds_.feed(byte) && endOnCard_) {
+      pc().requestEnd(0);
+    }
     return status;
   }
+  bool failed() const { return failed_; }
 
  private:
   PrinterTarget& next_;
+  bool endOnCard_;
+  bool failed_ = false;
   escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
@@ -228,7 +239,7 @@ struct RunChain {
   std::unique_ptr<ContactSheet> sheet;
   SettingsFile settings;
   SdlWindowReport window;  // the window as opened and as the user left it
-  std::unique_ptr<EndAfterCard> endAfterCard;
+  std::unique_ptr<CardWatch> cardWatch;
   std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
@@ -275,8 +286,9 @@ int makePrinter(const Options& options, RunChain& chain) {
     message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
     return 1;
   }
-  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(CardPaper::kSystemDefault);
+  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
+  printerSetup.deliverBeforeEnd = options.card && options.headless;
   std::string printerError;
   chain.printer = makePrinterTarget(printerSetup, printerError);
   if (!chain.printer) {
@@ -345,9 +357,8 @@ int attachSound(const Options& options, RunChain& chain) {
   chain.synthesizer = std::make_unique<Synthesizer>(*chain.host);
   if (chain.device) chain.synthesizer->listen(chain.device);
   if (!options.audioOut.empty()) {
-    std::string error;
-    if (!chain.sound.open(options.audioOut, kAudioRate, error)) {
-      message("--audio-out: " + error);
+    if (const Status opened = chain.sound.open(options.audioOut, kAudioRate); !opened) {
+      message("--audio-out: " + opened.reason());
       return 1;
     }
     chain.synthesizer->listen(&chain.sound);
@@ -389,10 +400,8 @@ void attachMachine(const Options& options, RunChain& chain, Host& front) {
   Machine& m = pc();
   chain.signals = std::make_unique<SignalWatch>(front);
   m.attach(chain.signals.get());
-  if (options.card && options.headless)
-    chain.endAfterCard = std::make_unique<EndAfterCard>(*chain.printer);
-  m.printer().attach(chain.endAfterCard ? static_cast<PrinterTarget*>(chain.endAfterCard.get())
-                                        : chain.printer.get());
+  chain.cardWatch = std::make_unique<CardWatch>(*chain.printer, options.card && options.headless);
+  m.printer().attach(chain.cardWatch.get());
 }
 
 // Sets up the machine and builds the chain from the options, attaching it. Returns 0, or the
@@ -441,6 +450,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   Machine& m = pc();
   m.attach(nullptr);
   m.printer().attach(nullptr);
+  if (options.headless && chain.cardWatch && chain.cardWatch->failed() && exitCode == 0)
+    exitCode = 1;
   if (chain.window.opened.width > 0 && !options.noConfig) {
     std::string error;
     if (!saveSettings(chain.settings, windowChanges(chain.window), error))
@@ -454,24 +465,16 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
     if (chain.video->failed() && exitCode == 0) exitCode = 1;
   }
   setShowObserver(nullptr);
-  if (chain.sheet) {
-    std::string error;
-    if (!chain.sheet->write(options.contactSheet, m.screen(), m.palette(), error)) {
-      message("--contact-sheet: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
-  if (chain.sceneShots && !chain.sceneShots->error().empty()) {
-    message("--scene-shots: " + chain.sceneShots->error());
+  // An output that failed is told under its option, and the run then fails.
+  const auto tell = [&exitCode](const char* option, const Status& status) {
+    if (status) return;
+    message(std::string(option) + ": " + status.reason());
     if (exitCode == 0) exitCode = 1;
-  }
-  if (chain.sound.isOpen()) {
-    std::string error;
-    if (!chain.sound.close(error)) {
-      message("--audio-out: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
+  };
+  if (chain.sheet)
+    tell("--contact-sheet", chain.sheet->write(options.contactSheet, m.screen(), m.palette()));
+  if (chain.sceneShots) tell("--scene-shots", chain.sceneShots->status());
+  if (chain.sound.isOpen()) tell("--audio-out", chain.sound.close());
 
   if (!options.screenshot.empty()) {
     std::string error;

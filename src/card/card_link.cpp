@@ -13,17 +13,29 @@ int hexValue(char c) {
   return -1;
 }
 
-std::string percentDecoded(std::string_view s) {
-  std::string out;
+// Strict: every '%' starts an escape of two hex digits, and what they make is UTF-8. False for a
+// link that is not so (cut short, mistyped), with the place that is wrong in `error`.
+bool percentDecoded(std::string_view s, std::string& out, std::string& error) {
+  out.clear();
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-      i += 2;
-    } else {
+    if (s[i] != '%') {
       out += s[i];
+      continue;
     }
+    if (i + 2 >= s.size() || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0) {
+      error = '"';
+      error.append(s.substr(i, 3));
+      error += "\" is not an escape of two hex digits";
+      return false;
+    }
+    out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+    i += 2;
   }
-  return out;
+  if (!isUtf8(out)) {
+    error = "its letters are not UTF-8";
+    return false;
+  }
+  return true;
 }
 
 // One name as the card maker will take it; notices say what became of it.
@@ -68,8 +80,16 @@ CardLink cardFromText(std::string_view text) {
 
 CardLink cardFromLink(std::string_view value) {
   const std::size_t slash = value.find('/');
-  if (slash == std::string_view::npos) return card(percentDecoded(value), "");
-  return card(percentDecoded(value.substr(0, slash)), percentDecoded(value.substr(slash + 1)));
+  const std::string_view fromPart = value.substr(0, slash);
+  const std::string_view toPart =
+      slash == std::string_view::npos ? std::string_view{} : value.substr(slash + 1);
+  std::string from, to, error;
+  if (!percentDecoded(fromPart, from, error) || !percentDecoded(toPart, to, error)) {
+    CardLink c = card("", "");
+    c.notices.insert(c.notices.begin(), "The link is damaged: " + error);
+    return c;
+  }
+  return card(from, to);
 }
 
 std::string cardLinkValue(std::string_view from, std::string_view to) {

@@ -23,7 +23,8 @@ struct CardLink {
 CardLink cardFromText(std::string_view text);
 
 // The value of a link's #card=FROM/TO: split at the first '/', then each name percent-decoded
-// ('+' stays a plus; a '%' that starts no escape stays itself).
+// ('+' stays a plus). Decoded strictly: a '%' that starts no escape of two hex digits, or names
+// that are not UTF-8, make a damaged link, which brings no card (its first notice says why).
 CardLink cardFromLink(std::string_view value);
 
 // The link's value for two names, "FROM/TO", each percent-encoded.

@@ -37,6 +37,7 @@ void printAt() {
 }
 
 void makeCard() {
+  if (ShowObserver* o = showObserver()) o->cardMakerStarting();
   for (int i = 1; i <= 16; ++i)
     g.carol[i].clear();
   g.pictureName.clear();

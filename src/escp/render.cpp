@@ -1,10 +1,5 @@
 #include "escp/render.h"
 
-#include <cairo-pdf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +9,8 @@
 #include <ctime>
 #include <new>
 #include <utility>
+
+#include "files/output_file.h"
 
 namespace yule::escp {
 namespace {
@@ -32,84 +29,16 @@ std::string cairoError(cairo_status_t status) {
   return cairo_status_to_string(status);
 }
 
-// A file written in full or not at all: under a temporary name in the same directory, then
-// renamed over the target. A target that is a device or a pipe is written directly.
-class OutFile {
- public:
-  explicit OutFile(std::string path) : path_(std::move(path)) {
-    std::string target = path_;
-    struct stat st;
-    if (::stat(path_.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0) err_ = errno;
-        return;
-      }
-      if (char* real = ::realpath(path_.c_str(), nullptr)) {  // replace the file, not a link
-        target = real;
-        std::free(real);
-      }
-    }
-    target_ = target;
-    for (int i = 0; fd_ < 0; ++i) {
-      temp_ = target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(i);
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && (errno != EEXIST || i == 100)) {
-        err_ = errno;
-        temp_.clear();
-        return;
-      }
-    }
-  }
-  ~OutFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
-
-  bool write(const unsigned char* data, std::size_t size) {
-    if (err_ != 0) return false;
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd_, data + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        err_ = n < 0 ? errno : EIO;
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  // Puts the file in place. Returns an error message naming it, or "".
-  std::string commit() {
-    if (err_ == 0 && !temp_.empty() && ::fsync(fd_) != 0) err_ = errno;
-    if (::close(fd_) != 0 && err_ == 0) err_ = errno;
-    fd_ = -1;
-    if (err_ == 0 && !temp_.empty()) {
-      if (::rename(temp_.c_str(), target_.c_str()) != 0) err_ = errno;
-    }
-    if (err_ == 0) temp_.clear();
-    return err_ == 0 ? std::string() : error();
-  }
-  std::string error() const { return "cannot write " + path_ + ": " + std::strerror(err_); }
-
- private:
-  std::string path_, target_, temp_;
-  int fd_ = -1;
-  int err_ = 0;
-};
-
 std::string writeFile(const std::string& path, const std::string& data) {
-  OutFile out(path);
-  out.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  return out.commit();
-}
-
-cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
-  return static_cast<OutFile*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS
-                                                             : CAIRO_STATUS_WRITE_ERROR;
+  OutputFile out;
+  std::string error;
+  if (!out.open(path, error)) return error;
+  if (std::fwrite(data.data(), 1, data.size(), out.stream()) != data.size()) {
+    const int err = errno;
+    out.abandon();
+    return "cannot write " + path + ": " + std::strerror(err);
+  }
+  return out.commit(error) ? std::string() : error;
 }
 
 std::uint32_t crc32(const std::string& bytes, std::size_t from) {
@@ -181,66 +110,6 @@ void drawPage(cairo_t* cr, const Page& page, double left_in, double top_in) {
     cairo_stroke(cr);
   }
   cairo_restore(cr);
-}
-
-struct PdfFile::Impl {
-  explicit Impl(const std::string& name) : path(name), out(name) {}
-  std::string path;
-  OutFile out;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-};
-
-PdfFile::PdfFile(const std::string& path, Paper paper, long long created)
-    : impl_(std::make_unique<Impl>(path)) {
-  const PaperSize sheet = paperSize(paper);
-  // Each page goes into the file as it is finished: the file is never held in memory.
-  impl_->surface = cairo_pdf_surface_create_for_stream(writeTo, &impl_->out, sheet.width_in * 72,
-                                                       sheet.height_in * 72);
-  if (created >= 0) {
-    const std::time_t when = static_cast<std::time_t>(created);
-    std::tm utc{};
-    gmtime_r(&when, &utc);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
-  }
-  impl_->cr = cairo_create(impl_->surface);
-  cairo_scale(impl_->cr, 72, 72);
-}
-
-PdfFile::~PdfFile() {
-  if (impl_->cr) cairo_destroy(impl_->cr);
-  if (impl_->surface) cairo_surface_destroy(impl_->surface);
-}
-
-void PdfFile::addPage(const Page& page) {
-  // A blank page is only a new sheet: nothing to draw.
-  if (!page.bands.empty()) drawPage(impl_->cr, page, kLeftOffset_in, kTopOffset_in);
-  cairo_show_page(impl_->cr);
-}
-
-std::string PdfFile::finish() {
-  cairo_status_t status = cairo_status(impl_->cr);
-  cairo_destroy(impl_->cr);
-  impl_->cr = nullptr;
-  cairo_surface_finish(impl_->surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(impl_->surface);
-  cairo_surface_destroy(impl_->surface);
-  impl_->surface = nullptr;
-  if (status == CAIRO_STATUS_WRITE_ERROR) return impl_->out.error();
-  if (status != CAIRO_STATUS_SUCCESS) {
-    return "cannot make " + impl_->path + ": " + cairoError(status);
-  }
-  return impl_->out.commit();
-}
-
-std::string renderPdf(const Result& result, const std::string& path, Paper paper,
-                      long long created) {
-  PdfFile pdf(path, paper, created);
-  for (const Page& page : result.pages)
-    pdf.addPage(page);
-  return pdf.finish();
 }
 
 std::string pngData(const Result& result, int dpi, std::size_t page, std::string& png) {

@@ -73,6 +73,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::open(const fs::path& path, std::string& error) {
   abandon();
   path_ = path;
+  placed_ = false;
   const int mode = writeMode(path, final_);
   if (mode < 0) {
     error = cannotWrite(path, errno);
@@ -125,6 +126,24 @@ bool OutputFile::commit(std::string& error) {
     error = cannotWrite(path_, err);
     return false;
   }
+  temp_.clear();
+  return true;
+}
+
+bool OutputFile::place(std::string& error) {
+  if (!file_) {
+    error = cannotWrite(path_, EBADF);
+    return false;
+  }
+  int err = 0;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) err = errno ? errno : EIO;
+  if (err == 0 && !temp_.empty() && ::rename(temp_.c_str(), final_.c_str()) != 0) err = errno;
+  if (err != 0) {
+    std::clearerr(file_);
+    error = cannotWrite(path_, err);
+    return false;
+  }
+  if (!temp_.empty()) placed_ = true;
   temp_.clear();
   return true;
 }

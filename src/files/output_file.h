@@ -21,6 +21,12 @@ class OutputFile {
   std::FILE* stream() const { return file_; }
   // Flushes and closes, and puts the file in its place. Returns false with `error` set.
   bool commit(std::string& error);
+  // Flushes and puts the file in its place as it is, keeping it open to add more: for a file
+  // that grows and is whole after each piece. After the first, it only flushes. Returns false
+  // with `error` set, the file then left as it was.
+  bool place(std::string& error);
+  // Whether the output goes to a device or FIFO as it is (it cannot be cut back or read).
+  bool direct() const { return file_ != nullptr && temp_.empty() && !placed_; }
   // Closes and removes what was written under the hidden name.
   void abandon();
 
@@ -29,6 +35,7 @@ class OutputFile {
   std::filesystem::path path_;   // as the user named it, for messages
   std::filesystem::path final_;  // where the file goes: `path_` with its links followed
   std::filesystem::path temp_;   // the hidden name, or empty when written directly
+  bool placed_ = false;          // put in place by place(), still open
 };
 
 // Whether `path` can be written, told before a run starts: it names a regular file, a device, a

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -71,13 +70,11 @@ std::int16_t openErrorCode(int error) {
 namespace {
 
 void reportOpenFailure(const std::filesystem::path& path, int error) {
-  std::fprintf(stderr, "yulecard: cannot open picture file %s: %s\n", path.string().c_str(),
-               std::strerror(error));
+  pc().report("cannot open picture file " + path.string() + ": " + std::strerror(error));
 }
 
 void reportNotAFile(const std::filesystem::path& path, const char* what) {
-  std::fprintf(stderr, "yulecard: cannot open picture file %s: it is %s, not a file\n",
-               path.string().c_str(), what);
+  pc().report("cannot open picture file " + path.string() + ": it is " + what + ", not a file");
 }
 
 void chargeLoad(std::size_t bytesRead) {

@@ -32,7 +32,7 @@ std::int16_t openErrorCode(int hostError);
 // `status` gets 0, 8 (the read stopped at the limit) or the failed open's code. The reserved
 // word is ignored. One variable may be passed as reserved word, limit and status at once.
 // The file is opened in the machine's pictures directory. A file that cannot be opened leaves
-// the table as it was and gets one line on stderr naming it and the reason.
+// the table as it was and is reported to the host (Machine::report), named with the reason.
 void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limit,
              std::int32_t destination, std::int16_t& status);
 

@@ -3,6 +3,7 @@
 // the machine does, once at every display frame of virtual time (a sync point).
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "pc/screen.h"
 #include "pc/vtime.h"
@@ -47,6 +48,9 @@ class Host {
   virtual void pumpInput(Keyboard& keyboard) = 0;
   // Wait until real time has caught up with virtual time `now`. Headless hosts return at once.
   virtual void pace(VTime now) = 0;
+  // A message from the PC for the viewer, e.g. a picture file that would not open: the text
+  // alone, without the program's name, which the host adds where it shows messages.
+  virtual void report(std::string_view text) = 0;
 };
 
 // A host in front of another. Each call goes on to the host behind it, so that a decorator
@@ -61,6 +65,7 @@ class HostDecorator : public Host {
   void sound(const SoundSpan& span) override { inner_.sound(span); }
   void pumpInput(Keyboard& keyboard) override { inner_.pumpInput(keyboard); }
   void pace(VTime now) override { inner_.pace(now); }
+  void report(std::string_view text) override { inner_.report(text); }
 
  private:
   Host& inner_;

@@ -67,6 +67,7 @@ bool Keyboard::takeScanLeft(char& c) {
 }
 
 std::string Keyboard::read() {
+  ++reads_;
   if (!script_.empty()) {
     const Key k = script_.front();
     script_.pop_front();
@@ -77,10 +78,12 @@ std::string Keyboard::read() {
   if (buffer_.empty()) return {};
   const Key k = buffer_.front();
   buffer_.pop_front();
+  ++keysTaken_;
   return text(k);
 }
 
 bool Keyboard::readChar(char& c) {
+  ++reads_;
   if (!script_.empty()) {
     const Key k = script_.front();
     script_.pop_front();
@@ -92,6 +95,7 @@ bool Keyboard::readChar(char& c) {
   if (buffer_.empty()) return false;
   c = firstChar(buffer_.front());
   buffer_.pop_front();
+  ++keysTaken_;
   return true;
 }
 

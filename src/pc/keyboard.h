@@ -30,6 +30,12 @@ class Keyboard {
 
   // A real key press, from a host.
   void press(Key key) { buffer_.push_back(key); }
+  // What became of the keys pressed, for a host that tells its user: the reads the program has
+  // made (scripted or not, a key there or not), and of the pressed keys, how many a read took and
+  // how many emptying threw away. Keys leave the buffer in the order they came.
+  std::uint64_t reads() const { return reads_; }
+  std::uint64_t keysTaken() const { return keysTaken_; }
+  std::uint64_t keysThrownAway() const { return keysThrownAway_; }
   // Ctrl-Break, from a host.
   void pressBreak() { breakPressed_ = true; }
   // True once if Ctrl-Break was pressed since the last call.
@@ -44,6 +50,7 @@ class Keyboard {
   // Emptying: throws the buffer away, with any scan code left to be read. Scripted keys are not
   // touched.
   void flush() {
+    keysThrownAway_ += buffer_.size();
     buffer_.clear();
     scansLeft_.clear();
   }
@@ -64,6 +71,9 @@ class Keyboard {
   // they are read before the buffer.
   std::deque<std::uint8_t> scansLeft_;
   bool breakPressed_ = false;
+  std::uint64_t reads_ = 0;
+  std::uint64_t keysTaken_ = 0;
+  std::uint64_t keysThrownAway_ = 0;
 };
 
 }  // namespace yule

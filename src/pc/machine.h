@@ -98,6 +98,12 @@ class Machine {
   // Closes every open file.
   void closeAllFiles() { printerFile_.close(); }
 
+  // --- Messages ---
+  // Hands a message for the viewer to the host (Host::report); with none attached, it is lost.
+  void report(std::string_view text) {
+    if (host_) host_->report(text);
+  }
+
   // --- End ---
   // Closes all files and returns to DOS: unwinds the program to main().
   [[noreturn]] void endProgram(int exitCode = 0);

@@ -1,7 +1,6 @@
 #include "pc/music.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -220,8 +219,8 @@ class Reader {
 void playMusic(std::string_view text) {
   Reader reader(text);
   if (!reader.play()) {
-    std::fprintf(stderr, "yulecard: Illegal function call (music string \"%.*s\", character %zu)\n",
-                 static_cast<int>(text.size()), text.data(), reader.faultAt() + 1);
+    pc().report("Illegal function call (music string \"" + std::string(text) + "\", character " +
+                std::to_string(reader.faultAt() + 1) + ")");
   }
 }
 

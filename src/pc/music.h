@@ -6,8 +6,9 @@
 namespace yule {
 
 // Plays a music string: returns when its last entry has been queued (background mode) or has
-// started (foreground mode). A fault in the string stops it there with "Illegal function call"
-// on stderr; what was queued before the fault still sounds, and the program goes on.
+// started (foreground mode). A fault in the string stops it there, and "Illegal function call"
+// is reported to the host (Machine::report); what was queued before the fault still sounds,
+// and the program goes on.
 void playMusic(std::string_view text);
 
 // The beep: 800 Hz for 128 units, queued like a note.

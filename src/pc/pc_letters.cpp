@@ -99,6 +99,13 @@ std::string PcText::notice() const {
   return out;
 }
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (nextCodePoint(text, i) < 0) return false;
+  }
+  return true;
+}
+
 // FIDELITY.md: "Letters beyond ASCII".
 PcText toPcText(std::string_view utf8) {
   PcText out;

@@ -18,6 +18,9 @@ struct PcText {
   std::string notice() const;
 };
 
+// True when `text` is all whole UTF-8 code points (no surrogates, nothing past U+10FFFF).
+bool isUtf8(std::string_view text);
+
 // Printable ASCII stays as it is; control characters and bytes that are not UTF-8 are left out.
 PcText toPcText(std::string_view utf8);
 

@@ -2,8 +2,9 @@
 // Whoever watches the show from outside it (the scene shots, the contact sheet, the whole-run
 // tests, the benchmarks, the page) is told when each scene starts, each step its script makes
 // (the scenes', the menu's and the card maker's), when a scene's script has done its drawing and
-// when its performance returns, when the menu waits for its choice and what names a card is
-// printed with. Watching changes nothing in the show: no time is charged for it.
+// when its performance returns, when the menu waits for its choice, when the card maker starts
+// and what names a card is printed with. Watching changes nothing in the show: no time is
+// charged for it.
 #include <array>
 #include <string>
 
@@ -36,6 +37,8 @@ class ShowObserver {
   virtual void sceneFinished(const char* /*name*/) {}
   // The menu's screen is drawn and the menu waits for its choice.
   virtual void menuShown() {}
+  // The menu's choice 2 starts the card maker, before its first step.
+  virtual void cardMakerStarting() {}
   // The card maker is about to print the card with these two names.
   virtual void cardNames(const std::string& /*from*/, const std::string& /*to*/) {}
 };

@@ -104,6 +104,8 @@ class HookHost final : public Host {
     if (onSync) onSync(keyboard);
   }
   void pace(VTime) override {}
+  void report(std::string_view text) override { reports.emplace_back(text); }
+  std::vector<std::string> reports;
 };
 
 // A fresh program whose pictures are read from a folder of its own, holding picture 7.

@@ -20,7 +20,16 @@ TEST(CardLink, TheNamesAreTypedAfterTheShowAsTheCardMakerKeepsThem) {
       {"Ann", "Ann", "", "12 Ann\r\r", 0},
       {"Ann/", "Ann", "", "12 Ann\r\r", 0},
       {"/Bob", "", "Bob", "12 \r", 1},
-      {"100%/a+b", "100%", "a+b", "12 100%\ra+b\r", 0},
+      {"100%25/a+b", "100%", "a+b", "12 100%\ra+b\r", 0},
+      // Decoded strictly: an escape cut short or mistyped, or letters that are not UTF-8, make
+      // a damaged link, which brings no card.
+      {"100%/a+b", "", "", "12 \r", 2},
+      {"Ann/%E0%A4%A", "", "", "12 \r", 2},
+      {"Ann%G1/Bob", "", "", "12 \r", 2},
+      {"%C3/Bob", "", "", "12 \r", 2},
+      // Control characters and the marks that turn the text's direction never reach the card.
+      {"A%00B%0D%0AC/D%0D%0Aalert", "ABC", "Dalert", "12 ABC\rDalert\r", 2},
+      {"%E2%80%AEAnn/Bob", "Ann", "Bob", "12 Ann\rBob\r", 1},
       {"Bartholomew/Maximiliane", "Bartholome", "Maximilian", "12 Bartholome\rMaximilian\r", 2},
       // A line end or a backspace in a link is no key of the editor's.
       {"A%0DB%08/C%1B", "AB", "C", "12 AB\rC\r", 2},

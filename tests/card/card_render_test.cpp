@@ -71,7 +71,7 @@ TEST_F(CardRenderTest, RenderedTargets) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   {
-    RenderTarget pdf(dir_ / "cards.pdf", CardPaper::kA4, quiet);
+    RenderTarget pdf(dir_ / "cards.pdf", escp::Paper::kA4, quiet);
     // After each card the file is a whole PDF: its last cross-reference section is where the
     // end says, and its last page tree counts the cards so far.
     for (int n = 1; n <= 3; ++n) {
@@ -87,14 +87,14 @@ TEST_F(CardRenderTest, RenderedTargets) {
       EXPECT_EQ(pdfBytes.find("/Count ", tree), pdfBytes.find("/Count " + std::to_string(n), tree));
     }
   }
-  RenderTarget png(dir_ / "card.png", CardPaper::kSystemDefault, quiet);
+  RenderTarget png(dir_ / "card.png", escp::Paper::kSystemDefault, quiet);
   feed(png);
   EXPECT_EQ(contents(dir_ / "card.png").substr(1, 3), "PNG");
-  CardFilesTarget files(dir_, CardPaper::kLetter, quiet);
+  CardFilesTarget files(dir_, escp::Paper::kLetter, quiet);
   feed(files);
   EXPECT_EQ(contents(dir_ / "card-1.pdf").rfind("%PDF", 0), 0u);
   // A folder that cannot be written: the form feed fails, as a printer that failed.
-  RenderTarget nowhere(dir_ / "missing" / "card.pdf", CardPaper::kA4, quiet);
+  RenderTarget nowhere(dir_ / "missing" / "card.pdf", escp::Paper::kA4, quiet);
   for (std::size_t i = 0; i + 1 < card.size(); ++i)
     nowhere.print(card[i]);
   EXPECT_EQ(nowhere.print(card.back()), printer_status::kIoError);

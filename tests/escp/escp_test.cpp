@@ -1,3 +1,4 @@
+#include "escp/pdf.h"
 #include "escp/render.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -338,13 +340,13 @@ TEST_F(Files, PdfHasOnePagePerPrintedPage) {
   std::string pdf = slurp(out);
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(countPages(pdf), 1);
-  EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 612.0000 792.0000]"), std::string::npos);
 
   const Bytes twoPages = bitImage({0x80}) + Bytes{FF} + bitImage({0x80});
   ASSERT_EQ(renderPdf(parse(twoPages), out, Paper::kA4), "");  // replaces the first
   pdf = slurp(out);
   EXPECT_EQ(countPages(pdf), 2);
-  EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.275591 841.889764 ]"), std::string::npos);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 595.2756 841.8898]"), std::string::npos);
   EXPECT_EQ(filesInDir(), 1u);
 }
 
@@ -377,6 +379,84 @@ TEST_F(Files, PngShowsDotsWhereTheyArePrinted) {
   cairo_surface_destroy(image);
   const std::string png = slurp(out);
   EXPECT_NE(png.find("pHYs"), std::string::npos);
+}
+
+// The card's PDF, rasterised by another program (ghostscript), has its dots on the sites where
+// escp2pdf's PNG (cairo) has them, and nowhere else: each site of the dot grid (a column by a pin
+// row) is black in both or white in both. The dots are 0.02 inch wide, the sites 1/60 inch apart
+// across and 1/72 inch down, so a site's middle is black only under its own dot (at 600 dpi:
+// ghostscript paints every pixel a shape touches, which at 300 dpi reaches a neighbour's middle).
+TEST_F(Files, ACardsPdfHasItsDotsWhereEscp2pdfsPngHasThem) {
+  if (std::system("command -v gs >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ghostscript";
+  Bytes stream{ESC, '3', 24, CR, LF, CR, LF, CR, LF};
+  std::uint32_t seed = 7;
+  for (int band = 0; band < 16; ++band) {  // a fifth of a card: the test's time is the pixels
+    Bytes columns(400);
+    for (std::uint8_t& c : columns) {
+      seed = seed * 1664525u + 1013904223u;
+      c = static_cast<std::uint8_t>(seed >> 24);
+    }
+    stream = stream + Bytes(6, ' ') + bitImage(columns) + Bytes{CR, LF};
+  }
+  stream = stream + Bytes{ESC, '2', ESC, '@', CR, LF, FF};
+  const Result printed = parse(stream);
+  const Page& page = printed.pages.at(0);
+
+  constexpr int kDpi = 600;
+  ASSERT_EQ(renderPdf(printed, path("card.pdf"), Paper::kLetter), "");
+  ASSERT_EQ(std::system(("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r" +
+                         std::to_string(kDpi) + " -o " + path("card.pgm") + " " + path("card.pdf"))
+                            .c_str()),
+            0);
+  const std::string pgm = slurp(path("card.pgm"));
+  // "P5", a comment line, the width and height, the depth, then a byte a pixel.
+  std::istringstream head(pgm);
+  std::string magic;
+  head >> magic >> std::ws;
+  while (head.peek() == '#')
+    head.ignore(pgm.size(), '\n');
+  int width = 0, height = 0, depth = 0;
+  head >> width >> height >> depth;
+  ASSERT_EQ(magic, "P5");
+  const auto pixels = static_cast<std::size_t>(head.tellg()) + 1;
+  ASSERT_EQ(pgm.size(), pixels + static_cast<std::size_t>(width) * height);
+  ASSERT_EQ(renderPng(printed, path("card.png"), kDpi), "");
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path("card.png").c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(png);
+
+  // Whether the middle of the site of column x, pin row y is black in each.
+  const auto pdfBlack = [&](std::int64_t x, std::int64_t y) {
+    const auto px = static_cast<int>((kLeftOffset_in + (x + 0.5) / kColumnsPerInch) * kDpi);
+    const auto py = static_cast<int>((kTopOffset_in + (y + 1.5) / kLineUnitsPerInch) * kDpi);
+    return static_cast<std::uint8_t>(pgm[pixels + static_cast<std::size_t>(py) * width + px]) < 128;
+  };
+  const auto pngBlack = [&](std::int64_t x, std::int64_t y) {
+    const auto px =
+        static_cast<int>((kPngBorder_in + (x - page.area.left + 0.5) / kColumnsPerInch) * kDpi);
+    const auto py =
+        static_cast<int>((kPngBorder_in + (y - page.area.top + 1.5) / kLineUnitsPerInch) * kDpi);
+    const auto* row = cairo_image_surface_get_data(png) + py * cairo_image_surface_get_stride(png);
+    return (reinterpret_cast<const std::uint32_t*>(row)[px] & 0xFF) < 128;
+  };
+  std::vector<Dot> inPdf, inPng;
+  for (std::int64_t y = page.area.top; y < page.area.bottom; y += kPinPitch) {
+    for (std::int64_t x = page.area.left; x < page.area.right; ++x) {
+      if (pdfBlack(x, y)) inPdf.push_back({x, y});
+      if (pngBlack(x, y)) inPng.push_back({x, y});
+    }
+  }
+  cairo_surface_destroy(png);
+  std::vector<Dot> printedDots = dots(page);
+  const auto byPlace = [](const Dot& a, const Dot& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  };
+  std::sort(printedDots.begin(), printedDots.end(), byPlace);
+  EXPECT_GT(printedDots.size(), 20'000u);
+  EXPECT_TRUE(inPdf == printedDots)
+      << inPdf.size() << " black sites, " << printedDots.size() << " dots";
+  EXPECT_TRUE(inPng == printedDots)
+      << inPng.size() << " black sites, " << printedDots.size() << " dots";
 }
 
 TEST_F(Files, ErrorsNameTheFileAndLeaveNothingBehind) {

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "escp/pdf.h"
 #include "host/capture/png_file.h"
+#include "host/capture/wav_file.h"
 #include "support/scratch_dir.h"
 
 namespace yule {
@@ -98,6 +100,47 @@ TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
     EXPECT_EQ(error, "cannot write " + row.path.string() + ": " + row.reason);
   }
   EXPECT_TRUE(fs::is_directory(dir / "real"));
+  EXPECT_TRUE(noHiddenFiles(dir));
+  fs::remove_all(dir);
+}
+
+// The writers that grow a file or write it in one go, through a symbolic link and one that leads
+// nowhere yet: the link stays a link, its target gets the whole file, and nothing else is left.
+// A card PDF is whole after its first card and after its second; a WAV once it is closed.
+TEST(OutputFile, CardPdfsAndSoundGoThroughLinksWhole) {
+  const fs::path dir = testing::freshTestDir("output_file_links");
+  fs::create_directory(dir / "real");
+  std::ofstream(dir / "real" / "cards.pdf") << "old";
+  fs::create_symlink("real/cards.pdf", dir / "cards.pdf");
+  fs::create_symlink("real/new.pdf", dir / "new.pdf");
+  escp::Page page;
+  page.bands.push_back({0, 0, {0x80, 0xFF}});
+  for (const char* name : {"cards.pdf", "new.pdf"}) {
+    SCOPED_TRACE(name);
+    escp::PdfBook book(dir / name, escp::Paper::kLetter, 0);
+    std::string error;
+    for (int card = 1; card <= 2; ++card) {
+      ASSERT_TRUE(book.addPage(page, error) && book.update(error)) << error;
+      const std::string pdf = contents(dir / name);
+      EXPECT_EQ(pdf.rfind("%PDF-1.5", 0), 0u);
+      EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+      EXPECT_NE(pdf.find("/Count " + std::to_string(card) + " "), std::string::npos);
+      EXPECT_TRUE(fs::is_symlink(dir / name));
+      EXPECT_TRUE(noHiddenFiles(dir / "real"));
+    }
+    ASSERT_TRUE(book.finish(error)) << error;
+  }
+  std::ofstream(dir / "real" / "sound.wav") << "old";
+  fs::create_symlink("real/sound.wav", dir / "sound.wav");
+  WavWriter wav;
+  ASSERT_TRUE(wav.open(dir / "sound.wav", 8000).ok());
+  const float samples[4] = {0, 0.5f, -0.5f, 0};
+  wav.write(samples, 4);
+  EXPECT_EQ(contents(dir / "real" / "sound.wav"), "old");  // until it is whole
+  ASSERT_TRUE(wav.close().ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "sound.wav"));
+  EXPECT_EQ(contents(dir / "real" / "sound.wav").substr(0, 4), "RIFF");
+  EXPECT_TRUE(noHiddenFiles(dir / "real"));
   EXPECT_TRUE(noHiddenFiles(dir));
   fs::remove_all(dir);
 }

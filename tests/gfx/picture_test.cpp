@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/picture_fixture.h"
+#include "support/report_keeper.h"
 #include "support/scratch_dir.h"
 
 namespace yule {
@@ -125,11 +126,11 @@ TEST_F(PictureTest, FailedOpensKeepTheTableAndSayWhy) {
       {"FILE/ZEVA1.QPC", kOpenNoPath},
       {"ADIR.QPC", kOpenDenied},
   };
+  testing::ReportKeeper host;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(load(c.name, 0), c.status);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = host.take();
     EXPECT_NE(err.find(c.name), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     for (int i = 0; i < 100; ++i)
@@ -152,9 +153,8 @@ TEST_F(PictureTest, StatusOfOneLoadIsTheLimitOfTheNext) {
   const std::vector<std::uint8_t> bytes = bytesOfLength(40);
   writeFile("P.QPC", bytes);
   std::int16_t v = 0;
-  ::testing::internal::CaptureStderr();
+  const testing::ReportKeeper host;
   PICLOAD("MISSING.QPC", v, v, 1, v);
-  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(v, kOpenNoFile);
   PICLOAD("P.QPC", v, v, 1, v);  // reads only 2 bytes, which is the limit
   EXPECT_EQ(v, kLoadFilledLimit);

@@ -102,6 +102,27 @@ TEST(KeyScript, ReadsOfKeysWithoutACharacter) {
   EXPECT_FALSE(kb.readChar(c));
 }
 
+// A host learns what became of its keys: the pressed keys leave in order, each taken by a read or
+// thrown away by emptying; scripted keys and the scan codes left to read are not counted as keys.
+TEST(KeyScript, CountsTheReadsAndWhatBecameOfThePressedKeys) {
+  Keyboard kb;
+  kb.setScript(script("1"), false);
+  kb.press(Key::typing('a'));
+  kb.press(Key::named("Up"));
+  kb.press(Key::typing('b'));
+  EXPECT_EQ(kb.read(), "1");
+  EXPECT_EQ(kb.read(), "a");
+  char c = 'q';
+  ASSERT_TRUE(kb.readChar(c));  // Up: 0, its scan code left to read
+  EXPECT_EQ(kb.keysTaken(), 2u);
+  kb.flush();
+  EXPECT_EQ(kb.keysThrownAway(), 1u);  // b
+  EXPECT_EQ(kb.read(), "");
+  EXPECT_FALSE(kb.readChar(c));
+  EXPECT_EQ(kb.reads(), 5u);
+  EXPECT_EQ(kb.keysTaken(), 2u);
+}
+
 TEST(KeyScript, MachineWaitKeyAdvancesTimeUntilAKeyComes) {
   pc().reset();
   pc().keyboard().setScript({}, false);

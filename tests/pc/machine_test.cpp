@@ -143,6 +143,7 @@ TEST_F(MachineTest, AnEndAskedForIsActedOnWhenTheMachineNextHasControl) {
       pc().requestEnd(9);
     }
     void pace(VTime) override { ++paced; }
+    void report(std::string_view) override {}
     std::uint8_t print(std::uint8_t) override {
       pc().requestEnd(4);
       return printer_status::kReady;

@@ -10,6 +10,7 @@
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
+#include "support/report_keeper.h"
 
 namespace yule {
 namespace {
@@ -30,14 +31,14 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
-// Plays `text` and returns what went to stderr.
+// Plays `text` and returns what the PC reported.
 std::string playCapturingErrors(const std::string& text) {
-  testing::internal::CaptureStderr();
+  testing::ReportKeeper host;
   playMusic(text);
-  return testing::internal::GetCapturedStderr();
+  return host.take();
 }
 
-class MusicTest : public testing::Test {
+class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override { resetProgram(MachineConfig{}); }
 };

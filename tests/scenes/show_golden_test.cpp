@@ -118,7 +118,7 @@ void runWithKeys(const std::string& keys, ShowRun& run) {
     run.ended = end.exitCode == 0;
   }
   setShowObserver(nullptr);
-  run.shotError = recorder.shots().error();
+  run.shotError = recorder.shots().status().reason();
   run.tones = recorder.tones();
 }
 

@@ -25,8 +25,11 @@ HOME=$dir/home XDG_CONFIG_HOME= "$build/yulecard" --headless --keys "$keys" --ca
   2>/dev/null
 cmp home/Documents/Yulecard/card-1.prn card-1.prn
 
-# A printer that fails: the message, a key, the instruction screen, Esc, the end. Exit 0.
-"$build/yulecard" --headless --keys "${keys%\{Esc\}E}k{Esc}E" --printer /dev/full 2>log.txt
+# A printer that fails: the message, a key, the instruction screen, Esc, the end. Exit 1: the
+# card was not delivered.
+rc=0
+"$build/yulecard" --headless --keys "${keys%\{Esc\}E}k{Esc}E" --printer /dev/full 2>log.txt || rc=$?
+test "$rc" -eq 1
 grep -q "No space left" log.txt
 
 set +e

@@ -9,6 +9,9 @@ source "$(dirname "$0")/../support/script_prelude.sh"
 pics="$build/test-pictures"
 one=$dir/one none=$dir/none
 mkdir "$one" "$none" && cp "$pics/ZEVA1.QPC" "$one/"
+# No CUPS scheduler answers here, whatever the machine runs.
+export CUPS_SERVER=$dir/no-scheduler
+card="2{Space}Ann{Enter}Grandpa{Enter}{Esc}E"
 
 while IFS='|' read -r code said args; do
   [ -n "$code" ] || continue
@@ -34,8 +37,19 @@ done <<'ROWS'
 2|--keys excludes --card|--pictures "$pics" --card A/B --keys 1E
 2|--keys-file excludes --card|--pictures "$pics" --card A/B --keys-file -
 1|--pictures $none: none of the picture files|--pictures "$none" --keys E
+0|-|--pictures "$pics" --card A/B --printer '|sleep 1; cat > slow.prn'
+1|CUPS printer Nope: no CUPS scheduler is running|--pictures "$pics" --card A/B --printer cups:Nope
+1|the default CUPS printer: no CUPS scheduler is running|--pictures "$pics" --card A/B --printer cups
+1|'cat >/dev/null; exit 3' exited with status 3|--pictures "$pics" --card A/B --printer '|cat >/dev/null; exit 3'
+1|cannot open no/such/card.prn|--pictures "$pics" --card A/B --printer no/such/card.prn
+1|CUPS printer Nope: no CUPS scheduler is running|--pictures "$pics" --keys "$card" --printer cups:Nope
 0|cannot open picture file $one/ZEVA7.QPC|--pictures "$one" --keys E
 ROWS
+
+# A card handed to a command is delivered before the run ends, whole.
+rm -rf run && mkdir run
+(cd run && "$build/yulecard" --headless --pictures "$pics" --card A/B --printer '|sleep 1; cat > slow.prn' 2>err)
+[ "$(wc -c < run/slow.prn)" -eq 32976 ] || fail "the command's card is not whole: $(ls -l run)"
 
 # No pictures anywhere: the program alone in a folder, away from its build. Every place the
 # message names is there, but for the configured one, where the install puts them.

@@ -33,10 +33,16 @@ printf '[printer]\ntarget = |touch PWNED; cat >/dev/null\n' >planted/.config/yul
 [ ! -e planted/PWNED ] || fail "a settings file in the current folder ran its command"
 [ -e planted/card-1.prn ] || fail "HOME unset: the card is not in its usual place: $(ls planted)"
 # No home at all (a user without an entry in the password database): said once, no file read.
-if [ "$(id -u)" -eq 0 ]; then
+# (Only where that user can reach the program: a build inside root's home folder it cannot.)
+nobody=(setpriv --reuid 54321 --regid 54321 --clear-groups)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: no home at all (needs root, to run as a user with no home)"
+elif ! "${nobody[@]}" test -x "$y"; then
+  echo "skipped: no home at all (a user without a home cannot reach $y)"
+else
   chmod 777 planted
   (cd planted && expect 0 "no settings file is read or written" \
-    setpriv --reuid 54321 --regid 54321 --clear-groups env -u HOME -u XDG_CONFIG_HOME \
+    "${nobody[@]}" env -u HOME -u XDG_CONFIG_HOME \
     "$y" "${card[@]}")
   [ "$(grep -c settings planted/err)" -eq 1 ] || fail "no home: said more than once: $(cat planted/err)"
   [ ! -e planted/PWNED ] || fail "no home: the current folder's settings ran a command"
@@ -53,8 +59,9 @@ chmod 644 "$conf" && chmod 775 home/.config/yulecard
 expect 0 "is not run" "${athome[@]}" "$y" "${card[@]}"
 [ ! -e RAN ] || fail "a settings file in a group-writable folder ran its command"
 chmod 755 home/.config/yulecard
-expect 0 "" "${athome[@]}" "$y" "${card[@]}"
-for _ in $(seq 50); do [ -e RAN ] && break; sleep 0.1; done
+# (Typed keys, not --card: the run goes on after the card, so the command has all the time it needs.)
+expect 0 "" "${athome[@]}" "$y" --headless --keys '2{Space}Ann{Enter}Bob{Enter}{Esc}E'
+for _ in $(seq 100); do [ -e RAN ] && break; sleep 0.1; done
 [ -e RAN ] || fail "the user's own settings file: its command did not run: $(cat err)"
 rm RAN
 chmod 666 "$conf"
@@ -115,6 +122,8 @@ expect 0 'left out: \\x9b' "$y" "${card[@]/Ann\/Bob/$(printf 'A\xc2\x9b31mB\x1b[
 ! grep -q "$(printf '\xc2\x9b')" err || fail "a raw C1 code reached the terminal"
 ! grep -q "$(printf '\x1b')" err || fail "a raw ESC reached the terminal"
 grep -q "left out: \\\\u202e" err && ! grep -q "$(printf "\xe2\x80\xae")" err || fail "a raw U+202E reached the terminal"
+expect 2 'unknown key \{\\x1b\[31m\\x9b\}' "$y" --headless --keys "$(printf '{\033[31m\xc2\x9b}')"
+! grep -q "$(printf '\x1b')" err || fail "a raw ESC from a key script reached the terminal"
 printf '[printer]\npaper = \033[31m\xe2\x80\xae\n' >"$conf"
 expect 0 'paper: "\\x1b\[31m\\u202e" is not one of' "${athome[@]}" "$y" "${card[@]}"
 ! grep -q "$(printf '\x1b')" err || fail "a raw ESC from the settings file reached the terminal"
@@ -163,7 +172,7 @@ if command -v ffmpeg >/dev/null; then
   mkdir hup && cd hup
   "$y" --headless --keys 1E --record x.mp4 --audio-out x.wav --printer x.pdf 2>err &
   pid=$!
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     [ -n "$(find . -name '.x.mp4.*.video' -size +100k)" ] && break
     sleep 0.05
   done

@@ -33,7 +33,7 @@ while IFS='|' read -r args code module; do
   grep -q "the $module module ($module.so) is not installed; searched $installed" "$dir/err" ||
     fail "$args: the message does not name the $module module and where it looked: $(cat "$dir/err")"
 done <<EOT
---headless --printer $dir/card.pdf|2|print
+--headless --printer $dir/card.png|2|print
 --headless --printer cups|2|print
 --mute|1|window
 EOT

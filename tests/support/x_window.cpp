@@ -5,6 +5,7 @@
 //   title         print the window's title
 //   geometry      print the window's content as X Y WIDTH HEIGHT on the screen, and the screen's
 //                 size: X Y W H SCREEN_W SCREEN_H
+//   shot:FILE     save the window's content as a binary PPM
 // Usage: x_window TITLE COMMAND... Exit 0 when all ran, 1 when the window did not appear or went
 // away, 2 on bad usage.
 #include <X11/Xlib.h>
@@ -128,6 +129,27 @@ int main(int argc, char** argv) {
       XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
       std::printf("%d %d %d %d %d %d\n", x, y, a.width, a.height, DisplayWidth(d, DefaultScreen(d)),
                   DisplayHeight(d, DefaultScreen(d)));
+    } else if (command.compare(0, 5, "shot:") == 0) {
+      XWindowAttributes a{};
+      XGetWindowAttributes(d, w, &a);
+      XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+      FILE* f = std::fopen(command.c_str() + 5, "wb");
+      if (!image || !f) {
+        std::fprintf(stderr, "x_window: cannot save %s\n", command.c_str() + 5);
+        return 1;
+      }
+      std::fprintf(f, "P6\n%d %d\n255\n", a.width, a.height);
+      for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+          const unsigned long p = XGetPixel(image, x, y);
+          const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                        static_cast<unsigned char>(p >> 8),
+                                        static_cast<unsigned char>(p)};
+          std::fwrite(rgb, 1, 3, f);
+        }
+      }
+      std::fclose(f);
+      XDestroyImage(image);
     } else if (!sendChord(d, w, command)) {
       std::fprintf(stderr, "x_window: unknown key \"%s\"\n", command.c_str());
       return 2;

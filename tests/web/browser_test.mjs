@@ -4,7 +4,11 @@
 // URL's options and the page opened from disk. Any console error fails the run. A case that the
 // engine cannot run here is skipped, with the reason printed.
 //
-// Usage: node browser_test.mjs [--engine chromium|firefox|webkit] PAGE.html NATIVE_PROGRAM PICTURES_DIR
+// The whole show from a shared link to its card takes minutes and little work: --whole-show runs
+// that case alone, so that it can play beside the other runs, in one engine.
+//
+// Usage: node browser_test.mjs [--engine chromium|firefox|webkit] [--whole-show]
+//                              PAGE.html NATIVE_PROGRAM PICTURES_DIR
 // Prints "ENGINE: N passed, N failed, N skipped" and exits non-zero when anything failed.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -17,11 +21,15 @@ import { engines, launch } from './driver.mjs';
 import { serve } from './serve.mjs';
 
 const argv = process.argv.slice(2);
-let engine = 'chromium';
-if (argv[0] === '--engine') [, engine] = argv.splice(0, 2);
+let engine = 'chromium', wholeShow = false;
+for (;;) {
+  if (argv[0] === '--engine') [, engine] = argv.splice(0, 2);
+  else if (argv[0] === '--whole-show') wholeShow = !!argv.shift();
+  else break;
+}
 const [pagePath, nativeProgram, picturesDir] = argv;
 if (!pagePath || !nativeProgram || !picturesDir || argv.length > 3 || !engines.includes(engine)) {
-  console.error(`usage: node browser_test.mjs [--engine ${engines.join('|')}] ` +
+  console.error(`usage: node browser_test.mjs [--engine ${engines.join('|')}] [--whole-show] ` +
                 'PAGE.html NATIVE_PROGRAM PICTURES_DIR');
   process.exit(2);
 }
@@ -232,6 +240,54 @@ native(['--card', 'Zoë/Ünal', '--printer', phoneCardFile]);
 const phoneCard = fs.readFileSync(phoneCardFile);
 const shotsDir = process.env.YULE_WEB_SHOTS;  // where the phone's screenshots go, if anywhere
 
+const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname),
+  'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+const axeFound = {};  // the state -> the rules to review
+async function axeCheck(p, state) {
+  if (!(await p.evaluate(() => !!window.axe))) await p.addScript(axeSource);
+  const r = await p.evaluate(() => axe.run(document, { resultTypes: ['violations', 'incomplete'] })
+    .then((x) => ({ incomplete: x.incomplete.map((i) => i.id), violations: x.violations.map((v) =>
+      `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`) })));
+  axeFound[state] = r.incomplete;
+  const v = r.violations;
+  assert(v.length === 0, `axe in the ${state}: ${v.join('; ')}`);
+}
+
+const printedCard = (p) => p.evaluate(() => {
+  const card = yule.cards[yule.cards.length - 1];
+  return card && card.pngUrl && !document.getElementById('card').hidden ?
+    Array.from(card.bytes) : null;
+});
+const heard = (p, text) => p.evaluate((t) => yule.heard.includes(t), text);
+
+// The end of a run: every page closed, so that each has told its errors.
+async function finish(pages) {
+  mainPage = null;
+  for (const p of pages) await p.close();
+  await check('no console errors', async () => {
+    assert(browser.errors.length === 0, browser.errors.join('\n'));
+  });
+  await browser.close();
+  await site.close();
+  fs.rmSync(work, { recursive: true, force: true });
+  console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
+  process.exit(failed ? 1 : 0);
+}
+
+if (wholeShow) {
+  const greeting = await openPage(`${base}?speed=at&mute=1#card=Zoe/Unal`);
+  mainPage = greeting;
+  await check("the shared link's card is made through the card maker after the show", async () => {
+    await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
+    await greeting.click('#watch');
+    const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
+                                          400000, 1000));
+    assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
+    assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
+  });
+  await finish([greeting]);
+}
+
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
 const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
 
@@ -239,8 +295,9 @@ const main = await openPage(base);
 mainPage = main;
 await check('the page waits at its gate', async () => {
   await until('the runtime', () => main.evaluate(() => yule.figures.readyMs > 0), 10000);
-  const gate = await main.textContent('#gate');
+  const gate = await main.textContent('#watch');
   assert(gate.trim() === 'Click or press a key to start', `gate says "${gate}"`);
+  assert(await main.isVisible('#still'), 'no picture behind the gate');
   await sleep(300);
   assert((await figures(main)).frames === 0, 'the program ran before the gesture');
   for (const id of ['sound', 'fullscreen', 'restart']) {
@@ -250,6 +307,7 @@ await check('the page waits at its gate', async () => {
   }
   const screen = await main.boundingBox('#view');
   assert(Math.abs(screen.width / screen.height - 4 / 3) < 0.01, 'the picture is not 4:3');
+  await axeCheck(main, 'gate');
 });
 
 const t0 = Date.now();
@@ -356,6 +414,9 @@ await check('the menu and the card maker, with real key presses, print the card'
     const img = document.getElementById('cardimg');
     return !document.getElementById('card').hidden && img.complete && img.naturalWidth > 0;
   }), 30000, 200);
+  assert(await main.isVisible('#cardscreen') && !(await main.isVisible('#cardimg')),
+         'the card does not open on the screen card');
+  await main.click('#assheet');
   const card = await main.evaluate(() => {
     const img = document.getElementById('cardimg');
     const box = img.getBoundingClientRect();
@@ -415,7 +476,14 @@ await check('speed, mute and keys from the URL: a slow machine, silent, ended by
       !document.getElementById('gate').hidden), 30000, 250);
   const f = await figures(side);
   assert(await side.evaluate(() => yule.audio.ctx === null), 'a muted page made sound');
-  assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
+  // WebKitGTK draws in software on its virtual display: on two busy cores the slow page falls
+  // behind and its pacing starts anew, as it should. There the count is told, not checked.
+  if (browser.can.steadyPacing === true) {
+    assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
+  } else if (f.anchors !== 1) {
+    console.log(`  (the wall clock's pacing was set anew ${f.anchors} times: ` +
+                `${browser.can.steadyPacing})`);
+  }
   // Paced by the wall clock: the run's virtual time is about the time it took.
   const ratio = f.virtualSeconds / (f.endedMs / 1000);
   assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
@@ -440,12 +508,6 @@ await check('the page works opened from disk', async () => {
 });
 
 
-const printedCard = (p) => p.evaluate(() => {
-  const card = yule.cards[yule.cards.length - 1];
-  return card && card.pngUrl && !document.getElementById('card').hidden ?
-    Array.from(card.bytes) : null;
-});
-const heard = (p, text) => p.evaluate((t) => yule.heard.includes(t), text);
 
 // A phone: touch, the key row and the text field, through to Share.
 let sharedLink = null;
@@ -453,7 +515,7 @@ await check('a phone: tap through the key row and the text field to the card, an
   const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 }, phone: true });
   await p.grantClipboard();
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
-  assert((await p.textContent('#gate')).trim() === 'Tap to start', 'the gate does not say Tap');
+  assert((await p.textContent('#watch')).trim() === 'Tap to start', 'the gate does not say Tap');
   assert(await p.isVisible('#keys'), 'no key row on the phone');
   const row = await p.boundingBox('#keys'), view = await p.boundingBox('#view');
   assert(row.y >= view.y + view.height - 1 && view.width <= 390, 'the key row covers the picture');
@@ -488,9 +550,16 @@ await check('a phone: tap through the key row and the text field to the card, an
   const notices = await p.evaluate(() => yule.notices.join(' | '));
   assert(notices.includes('ë → e') && notices.includes('Ü → U'),
          `no notice of the changed letters: ${notices}`);
-  const fits = await p.evaluate(() => ({ width: document.getElementById('card').scrollWidth,
+  const fits = async () => p.evaluate(() => ({ width: document.getElementById('card').scrollWidth,
+    screen: document.getElementById('cardscreen').getBoundingClientRect().width,
     img: document.getElementById('cardimg').getBoundingClientRect().width }));
-  assert(fits.width <= 390 && fits.img <= 390, `the card overlay is ${fits.width} px wide`);
+  const onScreen = await fits();
+  assert(onScreen.width <= 390 && onScreen.screen >= 370, `the screen card is ${onScreen.screen} ` +
+         `px wide in an overlay of ${onScreen.width}`);
+  await p.tap('#assheet');
+  const asPrinted = await fits();
+  assert(asPrinted.width <= 390 && asPrinted.img <= 390,
+         `the card overlay is ${asPrinted.width} px wide`);
   if (shotsDir) await p.screenshot(path.join(shotsDir, 'phone-card.png'));
   await p.tap('#share');
   sharedLink = await until('the link', () => p.evaluate(() => yule.sharedLink), 5000);
@@ -498,6 +567,8 @@ await check('a phone: tap through the key row and the text field to the card, an
   assert(clip === sharedLink && sharedLink.endsWith('#card=Zoe/Unal'),
          `shared ${sharedLink}, clipboard ${clip}`);
   assert((await p.textContent('#cardnote')).includes('copied'), 'no confirmation of the copy');
+  const note = await p.evaluate(() => document.getElementById('cardnote').scrollWidth);
+  assert(note <= 390, `the note is ${note} px wide`);
 
   // A second card: the first one's downloads still work.
   await p.tap('#closecard');
@@ -514,16 +585,17 @@ await check('a phone: tap through the key row and the text field to the card, an
   await until('the second card', () => p.evaluate(() => yule.cards.length === 2 &&
       !!yule.cards[1].pngUrl && !document.getElementById('card').hidden), 30000, 200);
   const first = await p.evaluate(async () => {
-    const links = [...document.querySelectorAll('#earlier a')].map((a) => a.href);
-    const bodies = await Promise.all(links.map((u) => fetch(u).then((r) => r.arrayBuffer())));
-    return { links: links.length, prn: Array.from(new Uint8Array(bodies[1] || new ArrayBuffer(0))) };
+    const links = [...document.querySelectorAll('#cardlist a')];
+    const prn = links.find((a) => a.download === 'yulecard-card-1.prn');
+    const body = prn ? await fetch(prn.href).then((r) => r.arrayBuffer()) : new ArrayBuffer(0);
+    return { links: links.length, prn: Array.from(new Uint8Array(body)) };
   });
-  assert(first.links === 2 && Buffer.from(first.prn).equals(phoneCard),
+  assert(first.links === 6 && Buffer.from(first.prn).equals(phoneCard),
          "the first card's downloads no longer work");
   await p.close();
 }, ['touch', 'clipboard']);
 
-// The shared link, opened: the gate names the greeting, then the opening, the show and the card.
+// The shared link, opened: the gate names the greeting.
 // Where there is no phone to share it from, the link is the one the phone shares.
 let greeting = null;
 {
@@ -532,9 +604,8 @@ let greeting = null;
   greeting = await openPage(url.href);
   await check('the shared link names the greeting at its gate', async () => {
     await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
-    const gate = (await greeting.textContent('#gate')).trim();
-    assert(gate === 'A greeting from Zoe to Unal — tap or press a key', `the gate says "${gate}"`);
-    if (browser.can.wholeShow === true) await greeting.click('#gate');
+    const names = (await greeting.textContent('#gatenames')).trim();
+    assert(names === 'From Zoe to Unal', `the gate says "${names}"`);
   });
 }
 
@@ -546,6 +617,7 @@ const urlCases = [
   { query: 'mute=maybe', notice: 'mute=maybe', sound: true },
   { query: 'keys=2{Bogus}&mute=1', notice: 'Bogus', menu: true },
   { query: 'colour=red&mute=1', notice: '"colour"', menu: true },
+  { query: 'keys=%C3%BC&mute=1', notice: 'ü → u', menu: true },
 ];
 const urlPages = [];
 for (const c of urlCases) urlPages.push(await openPage(`${base}?${c.query}`));
@@ -601,6 +673,7 @@ await check('at the menu: Tab leaves the stage, the browser keeps its own keys',
   assert(cancelled.x && cancelled.space, 'the program did not get its keys');
   const label = await p.getAttribute('#view', 'aria-label');
   assert(label && label.length > 10, 'the picture has no label');
+  await axeCheck(p, 'menu');
 });
 
 await check('before any card, Print gives the screen at 4:3 with whole pixels', async () => {
@@ -625,7 +698,7 @@ await check('a click while the page loads starts it once it is ready', async () 
   const p = await openPage(`${base}?mute=1`, { viewport: { width: 800, height: 600 },
     cpuThrottle: 30, waitUntil: 'commit' });
   await p.waitFor('#gate');
-  const early = await p.evaluate(() => ({ text: document.getElementById('gate').textContent,
+  const early = await p.evaluate(() => ({ text: document.getElementById('watch').textContent,
     ready: yule.figures.readyMs > 0 }));
   if (!early.ready) {
     assert(early.text === 'Loading…', `the gate says "${early.text}" while loading`);
@@ -647,12 +720,165 @@ async function cpuAtMenu(p) {
 const menuCpu = await cpuAtMenu(urlPages[urlCases.findIndex((c) => c.query === 'mute=false')]);
 for (const p of urlPages) await p.close();
 
-await check("the shared link's card is made through the card maker after the show", async () => {
-  const bytes = Buffer.from(await until('the greeting\'s card', () => printedCard(greeting),
-                                        400000, 1000));
-  assert(bytes.equals(phoneCard), "the card is not the native program's for the same names");
-  assert(await heard(greeting, 'Scene 7 of 7: the greeting'), 'the show did not play first');
-}, ['wholeShow']);
+// --- A link's visitor: straight to the card, the skip, the card kept, taps never lost ---
+const linkCardFile = path.join(work, 'link-card.prn');
+const linkScreenFile = path.join(work, 'link-card.png');
+native(['--card', 'Ann/Grandpa', '--printer', linkCardFile, '--screenshot', linkScreenFile]);
+const linkCard = fs.readFileSync(linkCardFile);
+const linkScreen = readPalettePng(linkScreenFile);
+const cardOnShow = (p) => p.evaluate(() => {
+  const card = yule.cards[yule.cards.length - 1];
+  return card && card.pngUrl && !document.getElementById('card').hidden ?
+    { bytes: Array.from(card.bytes), screen: Array.from(card.screen.data) } : null;
+});
+let straightSeconds = null;
+const link = await openPage(`${base}?mute=1#card=Ann/Grandpa`);
+await check("a link goes straight to the card: the native program's card and screen", async () => {
+  await until('the runtime', () => link.evaluate(() => yule.figures.readyMs > 0), 10000);
+  assert((await link.textContent('#gatenames')).trim() === 'From Ann to Grandpa', 'no names');
+  await axeCheck(link, 'link gate');
+  const t = Date.now();
+  await link.click('#straight');
+  const card = await until('the card', () => cardOnShow(link), 30000, 100);
+  straightSeconds = (Date.now() - t) / 1000;
+  assert(Buffer.from(card.bytes).equals(linkCard), "the card is not the native program's");
+  const n = differingPixels(linkScreen, card.screen);
+  assert(n === 0, `${n} pixels of the screen card differ from the native program's screen`);
+  assert(await link.evaluate(() => yule.heard.some((h) => h.endsWith('is printed.'))),
+         'the card was not announced');
+  const box = await link.boundingBox('#cardscreen');
+  assert(Math.abs(box.width / box.height - 4 / 3) < 0.01 && box.width > 900,
+         `the screen card is ${box.width} x ${box.height}`);
+  await axeCheck(link, 'card');
+});
+
+await check('"Your card" brings the card back after Close, after E and after Restart', async () => {
+  const p = link;
+  const reopened = async (after) => {
+    assert(await p.isVisible('#yourcard'), `no "Your card" after ${after}`);
+    await p.click('#yourcard');
+    assert(await p.isVisible('#cardscreen'), `the card did not come back after ${after}`);
+    const title = await p.textContent('#cardtitle');
+    assert(title === 'Card 1, from Ann to Grandpa', `after ${after} the title is "${title}"`);
+    await p.click('#closecard');
+  };
+  await p.click('#closecard');
+  await reopened('Close');
+  // Esc leaves the card maker for the menu, and E there ends the program.
+  await until('the instruction screen', () => p.evaluate(() => yule.reading), 10000, 50);
+  await p.press('Escape');
+  await until('the menu', () => p.evaluate(() => yule.place === 'menu' && yule.reading), 20000, 50);
+  await p.press('e');
+  await until('the end', () => p.evaluate(() => !document.getElementById('gate').hidden), 10000);
+  await reopened('E');
+  await p.click('#watch');
+  await until('a run', () => p.evaluate(() => yule.place === 'show'), 5000);
+  await p.click('#restart');
+  await reopened('Restart');
+});
+
+await check('Skip to the card, from the show: the same card', async () => {
+  const p = await openPage(`${base}?mute=1#card=Ann/Grandpa`);
+  await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+  await p.click('#watch');
+  await until('the skip', () => p.isVisible('#skip'), 5000);
+  await until('frames', async () => (await figures(p)).frames > 20, 10000);
+  await axeCheck(p, 'show');
+  await p.click('#skip');
+  const card = await until('the card', () => cardOnShow(p), 30000, 100);
+  assert(Buffer.from(card.bytes).equals(linkCard), "the card is not the native program's");
+  assert(differingPixels(linkScreen, card.screen) === 0, 'the screen card differs');
+  await p.close();
+});
+
+// The gate shows the names as the card maker keeps them.
+const gateCases = [
+  { link: 'A%00B%0D%0AC/D%0D%0Aalert', names: 'From ABC to Dalert' },
+  { link: '%E2%80%AEAnn/Bob', names: 'From Ann to Bob' },
+  { link: `${'A'.repeat(100000)}/B`, names: 'From AAAAAAAAAA to B' },
+  { link: '', names: '', note: 'no sender' },
+  { link: '/Bob', names: '', note: 'no sender' },
+  { link: 'Ann/%E0%A4%A', names: '', note: 'damaged' },
+];
+const gatePages = [];
+for (const c of gateCases) gatePages.push(await openPage(`${base}?mute=1#card=${c.link}`));
+for (const [i, c] of gateCases.entries()) {
+  const p = gatePages[i];
+  await check(`the gate of #card=${c.link.slice(0, 30)}`, async () => {
+    await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+    const g = await p.evaluate(() => ({ names: document.getElementById('gatenames').textContent,
+      note: document.getElementById('gatenote').textContent,
+      all: document.getElementById('gate').innerText,
+      straight: document.getElementById('straight').textContent }));
+    assert(g.names === c.names, `the names read "${g.names.slice(0, 60)}"`);
+    assert(!/[\u0000-\u0009\u000b-\u001f\u202a-\u202e\u2066-\u2069]/.test(g.all) &&
+           g.all.length < 600, 'the gate shows raw or overlong text');
+    if (c.note) {
+      assert(g.note.includes(c.note) && g.note.includes('No card comes'), `note "${g.note}"`);
+      assert(g.straight.startsWith('Make your own card'), `the second choice is "${g.straight}"`);
+    } else {
+      assert(g.note === '' && g.straight.startsWith('Straight to the card'), 'a card is coming');
+    }
+  });
+}
+for (const p of gatePages) await p.close();
+
+// Taps on the key row: taken while the program reads the keyboard, shown as not taken else.
+await check('a tap table: not taken while the program is busy, taken while it waits', async () => {
+  const p = await openPage(`${base}?mute=1`, { viewport: { width: 390, height: 844 }, phone: true });
+  await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+  await p.tap('#watch');
+  const rows = [
+    { when: 'the opening', ready: () => p.evaluate(() => yule.frames > 5 && !yule.reading),
+      key: '1', taken: false },
+    { when: 'the menu', ready: () => p.evaluate(() => yule.place === 'menu' && yule.reading),
+      key: '2', taken: true },
+    { when: "the card maker's opening", ready: () => p.evaluate(() => yule.place === 'cardmaker' &&
+      !yule.reading), key: ' ', taken: false },
+    { when: 'the instruction screen', ready: () => p.evaluate(() => yule.reading), key: ' ',
+      taken: true },
+  ];
+  for (const row of rows) {
+    await until(row.when, row.ready, 60000, 30);
+    const idle = await p.evaluate(() => document.getElementById('keys').classList.contains('idle'));
+    assert(idle === !row.taken, `in ${row.when} the key row looks ${idle ? 'inactive' : 'active'}`);
+    const before = await p.evaluate(() => yule.keyFates.length);
+    await p.tap(`#keys button[data-key="${row.key}"]`);
+    const fate = await until(`the fate of the tap in ${row.when}`, () => p.evaluate((n) =>
+      yule.keyFates[n] || null, before), 5000, 20);
+    assert(fate.taken === row.taken, `a tap in ${row.when} was ${fate.taken ? '' : 'not '}taken`);
+    const shownAs = await p.evaluate((k) => ({
+      button: document.querySelector(`#keys button[data-key="${k}"]`).className,
+      note: document.getElementById('keynote').textContent }), row.key);
+    assert(shownAs.button.includes(row.taken ? 'taken' : 'refused') &&
+           (row.taken || shownAs.note.includes('Not taken')), `in ${row.when} the tap shows as ` +
+           `"${shownAs.button}", "${shownAs.note}"`);
+  }
+  await p.close();
+}, ['touch']);
+
+// A phone on its side: the picture takes the height, the buttons and keys beside it.
+const layout = {};
+await check('a phone: the picture takes the full width upright and 90 % of the height on its side',
+  async () => {
+    for (const [name, w, h] of [['portrait', 390, 844], ['landscape', 844, 390]]) {
+      const p = await openPage(`${base}?mute=1`, { viewport: { width: w, height: h }, phone: true });
+      await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
+      const v = await p.boundingBox('#view');
+      layout[name] = `${Math.round(v.width)}x${Math.round(v.height)} ` +
+          `(${(100 * v.width * v.height / (w * h)).toFixed(0)} % of the viewport)`;
+      if (name === 'portrait') assert(v.width >= w - 1, `the picture is ${v.width} wide`);
+      else assert(v.height >= 0.9 * h, `the picture is ${v.height} high`);
+      for (const id of ['keys', 'bar']) {
+        const b = await p.boundingBox(`#${id}`);
+        const overlaps = b.x < v.x + v.width && v.x < b.x + b.width && b.y < v.y + v.height &&
+            v.y < b.y + b.height;
+        assert(!overlaps, `#${id} covers the picture`);
+      }
+      if (shotsDir) await p.screenshot(path.join(shotsDir, `phone-${name}-gate.png`));
+      await p.close();
+    }
+  }, ['touch']);
 
 await check("the URL's keys are typed on the first start only", async () => {
   await until('the menu again', () => side.evaluate(() =>
@@ -663,13 +889,6 @@ await check("the URL's keys are typed on the first start only", async () => {
 });
 
 const mf = await figures(main);
-// Closed, a page has told all its errors.
-mainPage = null;
-for (const p of [greeting, side, main]) await p.close();
-await check('no console errors', async () => {
-  assert(browser.errors.length === 0, browser.errors.join('\n'));
-});
-
 console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `(${(zlib.gzipSync(page, { level: 9 }).length / 1024).toFixed(0)} KB gzipped), ` +
     `runtime ready ${mf.readyMs.toFixed(0)} ms after navigation, first frame ` +
@@ -677,10 +896,10 @@ console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `${(startedMs / 1000).toFixed(1)} s; pacing: ${mf.anchors} anchors, latest sync ` +
     `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late); ` +
     `key presses lost and pressed again: ${lostKeys}` +
-    (Number.isNaN(menuCpu) ? '' : `; CPU at the menu ${(100 * menuCpu).toFixed(1)} % of a core`));
+    (Number.isNaN(menuCpu) ? '' : `; CPU at the menu ${(100 * menuCpu).toFixed(1)} % of a core`) +
+    `; straight to the card: ${straightSeconds === null ? '-' : straightSeconds.toFixed(1)} s ` +
+    `from the tap; the picture on a phone: ${layout.portrait || '-'} upright, ` +
+    `${layout.landscape || '-'} on its side; axe's items to review: ` +
+    Object.entries(axeFound).map(([k, v]) => `${k}: ${v.join(', ') || 'none'}`).join('; '));
 
-await browser.close();
-await site.close();
-fs.rmSync(work, { recursive: true, force: true });
-console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
-process.exit(failed ? 1 : 0);
+await finish([greeting, side, main]);

@@ -3,7 +3,8 @@
 // WebKitGTK through WebKitWebDriver (classic WebDriver, with selenium-webdriver as its client).
 //
 //   const browser = await launch('chromium' | 'firefox' | 'webkit');
-//   browser.can      what the engine can do here: { touch, pdf, cpu, clipboard, audio, wholeShow },
+//   browser.can      what the engine can do here: { touch, pdf, cpu, clipboard, audio,
+//                    steadyPacing },
 //                    each true, or else the reason why not
 //   browser.errors   every console error and uncaught error of every page, as "URL: text"
 //   browser.prelude  markup that a page served to this engine must carry first in its head
@@ -84,9 +85,6 @@ function common(page) {
   return page;
 }
 
-// The whole show takes minutes: it runs in one engine only.
-const oneWholeShow = 'the whole show runs in Chromium only';
-
 // --- Chromium ---
 async function chromium() {
   const { chromium: engine } = await import('playwright-core');
@@ -98,7 +96,7 @@ async function chromium() {
   const b = await engine.launch({ executablePath, headless: true, args });
   const browser = {
     name: 'chromium', can: { touch: true, pdf: true, cpu: true, clipboard: true, audio: true,
-      wholeShow: true },
+      steadyPacing: true },
     errors: [],
     prelude: '',
     close: () => b.close(),
@@ -160,7 +158,7 @@ async function firefox() {
       pdf: true, cpu: 'no CPU throttling or task figures over WebDriver BiDi',
       clipboard: 'no clipboard permission over WebDriver BiDi',
       audio: 'headless Firefox opens no audio output here: its audio context stays suspended',
-      wholeShow: oneWholeShow },
+      steadyPacing: true },
     errors: [],
     prelude: '',
     close: () => b.close(),
@@ -255,7 +253,7 @@ async function webkit() {
     can: { touch: 'WebKitWebDriver emulates no touch screen', pdf: 'no printing to PDF through WebDriver',
       cpu: 'no CPU throttling or task figures through WebDriver',
       clipboard: 'no clipboard permission through WebDriver', audio: true,
-      wholeShow: oneWholeShow },
+      steadyPacing: 'WebKitGTK draws in software on a virtual display, and falls behind on busy cores' },
     errors: [],
     prelude: errorCatcher,
     close: async () => {

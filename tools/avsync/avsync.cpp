@@ -30,19 +30,20 @@ struct Sample {
 };
 
 // Passes everything to the window host and notes both clocks after each pacing.
-class Probe final : public Host {
+class Probe final : public HostDecorator {
  public:
   explicit Probe(SdlHost& inner)
-      : inner_(inner), synthesizer_(inner), wall0_(std::chrono::steady_clock::now()) {
+      : HostDecorator(inner),
+        sdl_(inner),
+        synthesizer_(inner),
+        wall0_(std::chrono::steady_clock::now()) {
     if (inner.hasSoundDevice()) synthesizer_.listen(&inner);
   }
-  void present(const ScreenBuffer& s, const Palette& p) override { inner_.present(s, p); }
   void sound(const SoundSpan& s) override { synthesizer_.sound(s); }
-  void pumpInput(Keyboard& k) override { inner_.pumpInput(k); }
   void pace(VTime now) override {
-    inner_.pace(now);
-    if (!inner_.pacedByAudio()) return;
-    const double played = static_cast<double>(inner_.samplesPlayed()) / kAudioRate;
+    HostDecorator::pace(now);
+    if (!sdl_.pacedByAudio()) return;
+    const double played = static_cast<double>(sdl_.samplesPlayed()) / kAudioRate;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count();
     samples.push_back({toSeconds(now), (toSeconds(now) - played) * 1000.0, wall});
@@ -50,7 +51,7 @@ class Probe final : public Host {
   std::vector<Sample> samples;
 
  private:
-  SdlHost& inner_;
+  SdlHost& sdl_;
   Synthesizer synthesizer_;
   std::chrono::steady_clock::time_point wall0_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "escp/pdf.h"
 #include "escp/render.h"
 
 #ifndef ESCP_VERSION
@@ -116,12 +117,13 @@ int main(int argc, char** argv) {
   FileSource source(file);
   // Each page is drawn as it ends and then let go: the memory is one page's, whatever the
   // length of the stream. A PNG keeps page 1 only.
-  std::optional<escp::PdfFile> pdfFile;
-  if (pdf) pdfFile.emplace(out, paper.value_or(escp::defaultPaper()));
+  std::optional<escp::PdfBook> book;
+  if (pdf) book.emplace(out, paper.value_or(escp::Paper::kSystemDefault));
   escp::Result first;
   std::size_t pages = 0;
+  std::string error;
   escp::Result result = escp::parse(source, [&](escp::Page&& page) {
-    if (pdfFile) pdfFile->addPage(page);
+    if (book && error.empty()) book->addPage(page, error);
     if (!pdf && pages == 0) first.pages.push_back(std::move(page));
     ++pages;
   });
@@ -139,9 +141,8 @@ int main(int argc, char** argv) {
   for (const std::string& note : escp::notes(result))
     std::cerr << "escp2pdf: " << inName << ": " << note << "\n";
 
-  std::string error;
   if (pdf) {
-    error = pdfFile->finish();
+    if (error.empty()) book->finish(error);
   } else {
     error = escp::renderPng(first, out, dpi);
   }

@@ -172,14 +172,17 @@ void ContactSheet::sceneFinished(const char* name) {
   if (next_) next_->sceneFinished(name);
 }
 
-bool ContactSheet::write(const std::filesystem::path& file, const ScreenBuffer& last,
-                         const Palette& palette, std::string& error) {
+Status ContactSheet::write(const std::filesystem::path& file, const ScreenBuffer& last,
+                           const Palette& palette) {
   const VTime now = pc().now();
   current_ = last;
   settleBetweenScenes(now);
   if (tiles_.empty() || changedBytes(tiles_.back().screen, last) > 0)
     addTile(last, "last screen", now);
-  return writeIndexedPng(file, tileSheet(tiles_, kColumns, palette), error);
+  std::string error;
+  if (!writeIndexedPng(file, tileSheet(tiles_, kColumns, palette), error))
+    return Status::failure(error);
+  return {};
 }
 
 }  // namespace yule

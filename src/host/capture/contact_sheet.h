@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/capture/tile_sheet.h"
+#include "messages/status.h"
 #include "pc/host.h"
 #include "pc/pc_keys.h"
 #include "pc/vtime.h"
@@ -41,9 +42,8 @@ class ContactSheet final : public HostDecorator, public ShowObserver {
   // headless run ends when its script is used up.
   void typeKeys(Keyboard& keyboard, std::vector<Key> keys, bool endWhenUsedUp);
 
-  // Adds the run's last screen and writes the sheet to `file`. False with `error` on failure.
-  bool write(const std::filesystem::path& file, const ScreenBuffer& last, const Palette& palette,
-             std::string& error);
+  // Adds the run's last screen and writes the sheet to `file`.
+  Status write(const std::filesystem::path& file, const ScreenBuffer& last, const Palette& palette);
 
   const std::vector<SheetTile>& tiles() const { return tiles_; }
 

@@ -10,14 +10,14 @@ namespace yule {
 
 void SceneShots::sceneFinished(const char* name) {
   ++count_;
-  if (!error_.empty()) return;
+  if (!status_) return;
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   char file[64];
   std::snprintf(file, sizeof file, "%03d-%s.png", count_, name);
   std::string error;
   if (!writeIndexedPng(dir_ / file, screenImage(pc().screen(), pc().palette()), error)) {
-    error_ = error;
+    status_ = Status::failure(error);
   }
 }
 

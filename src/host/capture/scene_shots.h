@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "messages/status.h"
 #include "scenes/show_observer.h"
 
 namespace yule {
@@ -15,13 +16,14 @@ class SceneShots final : public ShowObserver {
   void sceneFinished(const char* name) override;
 
   // The first failure to write a shot, or "" when every shot was written.
-  const std::string& error() const { return error_; }
+  // The first shot that could not be written, or a success.
+  const Status& status() const { return status_; }
   int written() const { return count_; }
 
  private:
   std::filesystem::path dir_;
   int count_ = 0;
-  std::string error_;
+  Status status_;
 };
 
 }  // namespace yule

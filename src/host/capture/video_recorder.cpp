@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "files/file_names.h"
 #include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
@@ -19,14 +20,6 @@ namespace yule {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lowerExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
-}
 
 // "m:ss.s" of virtual time.
 std::string clockText(VTime t) {
@@ -62,7 +55,7 @@ bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::st
 }  // namespace
 
 bool videoFormatFor(const fs::path& path, VideoFormat& format) {
-  const std::string ext = lowerExtension(path);
+  const std::string ext = extensionOf(path);
   if (ext == ".mp4") {
     format = VideoFormat::kMp4;
     return true;
@@ -116,34 +109,37 @@ std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& s
                "copy", "-movflags", "+faststart", "-f", "mp4", "-y", output.string()});
 }
 
-bool VideoRecorder::check(const fs::path& path, std::string& error) {
+Status VideoRecorder::check(const fs::path& path) {
+  std::string error;
   VideoFormat format;
   if (!videoFormatFor(path, format)) {
-    error = "--record " + path.string() + ": the file's name must end in .mp4 or .gif";
-    return false;
+    return Status::failure("--record " + path.string() +
+                           ": the file's name must end in .mp4 or .gif");
   }
   if (findOnPath("ffmpeg").empty()) {
-    error =
+    return Status::failure(
         "--record needs the ffmpeg program, and there is none on the PATH (on Debian: "
-        "apt-get install ffmpeg)";
-    return false;
+        "apt-get install ffmpeg)");
   }
   fs::path temp;
   if (!makeTempFile(path, "part", temp, error)) {
-    error = "--record: " + error;
-    return false;
+    return Status::failure("--record: " + error);
   }
   std::error_code ec;
   fs::remove(temp, ec);
-  return true;
+  return {};
 }
 
 std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
-                                                    std::string& error) {
-  if (!check(path, error)) return nullptr;
+                                                    std::string& error, VTime origin) {
+  if (const Status checked = check(path); !checked) {
+    error = checked.reason();
+    return nullptr;
+  }
   VideoFormat format;
   videoFormatFor(path, format);
   std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));
+  r->origin_ = origin;
   r->ffmpeg_ = findOnPath("ffmpeg");
   const bool mp4 = format == VideoFormat::kMp4;
   if (!makeTempFile(path, "part", r->outputTemp_, error) ||
@@ -220,11 +216,11 @@ void VideoRecorder::pumpInput(Keyboard& keyboard) {
 
 void VideoRecorder::pace(VTime now) {
   if (!failed_) {
-    sendPointsBefore(now * kDisplayHz / kTicksPerSecond, false);
+    sendPointsBefore((now - origin_) * kDisplayHz / kTicksPerSecond, false);
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
     send();
-    report(now, false);
+    report(now - origin_, false);
   }
   HostDecorator::pace(now);
 }
@@ -363,7 +359,7 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
   if (!failed_) {
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
-    sendPointsBefore(end * kDisplayHz / kTicksPerSecond + 1, true);
+    sendPointsBefore((end - origin_) * kDisplayHz / kTicksPerSecond + 1, true);
     stream_.pending(true);
     send();
   }
@@ -392,7 +388,7 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
   }
   outputTemp_.clear();
   removeTemps();
-  report(end, true);
+  report(end - origin_, true);
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include "host/audio/synthesizer.h"
 #include "host/capture/ffmpeg_process.h"
 #include "host/capture/matroska_stream.h"
+#include "messages/status.h"
 #include "pc/host.h"
 
 namespace yule {
@@ -47,12 +48,14 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
  public:
   // Checks that `path` names a format, that ffmpeg is on the PATH and that `path` can be
   // written. Returns false with `error` set (a message for the viewer).
-  static bool check(const std::filesystem::path& path, std::string& error);
+  static Status check(const std::filesystem::path& path);
   // Checks as check() does and starts ffmpeg. The
   // file is written under a temporary name beside `path` and takes its name when finished.
   // Returns nullptr with `error` set (a message for the viewer).
+  // The video starts at virtual time `origin` (a recording started during a run), its first
+  // frame the screen as presented last.
   static std::unique_ptr<VideoRecorder> start(const std::filesystem::path& path, Host& inner,
-                                              std::string& error);
+                                              std::string& error, VTime origin = 0);
   ~VideoRecorder() override;
 
   // Writes a progress line on stderr while recording (on a terminal, one line kept up to date).
@@ -66,6 +69,7 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   // reading.
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
+  using HostDecorator::report;  // the PC's messages go on to the host behind
 
   // Ends the recording at virtual time `end` (the run's end): sends the last frame and sound,
   // waits for ffmpeg and gives the file its name. Returns false with `error` set when anything
@@ -104,6 +108,7 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   FfmpegProcess sound_;  // MP4 only
   MatroskaStream stream_;
   int gridHz_;
+  VTime origin_ = 0;  // the virtual time of the video's start
 
   Picture current_;  // the screen as the last sync left it
   Picture incoming_;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "messages/messages.h"
+
 namespace yule {
 
 namespace {
@@ -86,18 +88,15 @@ void toPcm16Unclipped(const float* samples, std::size_t count, std::int16_t* pcm
 }  // namespace
 
 WavWriter::~WavWriter() {
-  std::string ignored;
-  close(ignored);
+  (void)close();
 }
 
-bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
-  std::string ignored;
-  close(ignored);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
+  (void)close();
+  // Through the one writer: the file replaces what was there only once it is whole.
+  std::string error;
+  if (!out_.open(path, error)) return Status::failure(error);
+  std::FILE* f = out_.stream();
   buffer_.resize(std::size_t{1} << 20);
   std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
   // The sizes are filled in when the file is closed.
@@ -109,7 +108,7 @@ bool WavWriter::open(const std::filesystem::path& path, int sampleRate, std::str
   file_ = f;
   path_ = path;
   sampleRate_ = sampleRate;
-  return true;
+  return {};
 }
 
 void WavWriter::write(const float* samples, std::size_t count) {
@@ -140,8 +139,8 @@ void WavWriter::fail() {
   failed_ = true;
 }
 
-bool WavWriter::close(std::string& error) {
-  if (file_ == nullptr) return true;
+Status WavWriter::close() {
+  if (file_ == nullptr) return {};
   std::FILE* f = static_cast<std::FILE*>(file_);
   file_ = nullptr;
   if (std::fflush(f) != 0) fail();
@@ -158,13 +157,14 @@ bool WavWriter::close(std::string& error) {
   } else if (seekable) {
     fail();
   }
-  if (std::fclose(f) != 0) fail();
   if (failed_) {
-    error =
-        "could not write all of " + path_.string() + ": " + std::strerror(err_ != 0 ? err_ : EIO);
-    return false;
+    out_.abandon();  // what the path held stays
+    return Status::failure("could not write all of " + path_.string() + ": " +
+                           reason(err_ != 0 ? err_ : EIO));
   }
-  return true;
+  std::string error;
+  if (!out_.commit(error)) return Status::failure(error);
+  return {};
 }
 
 bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/audio/synthesizer.h"
+#include "messages/status.h"
 
 namespace yule {
 
@@ -17,17 +19,18 @@ class WavWriter final : public SampleSink {
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter() override;
 
-  // Creates (or replaces) the file. Returns false with `error` set on failure.
-  bool open(const std::filesystem::path& path, int sampleRate, std::string& error);
+  // Creates the file, which replaces what `path` held once it is closed whole.
+  Status open(const std::filesystem::path& path, int sampleRate);
   bool isOpen() const { return file_ != nullptr; }
   // Appends samples in -1..1 (beyond that they are clipped).
   void write(const float* samples, std::size_t count);
   void samples(const float* samples, std::size_t count) override { write(samples, count); }
-  // Finishes the file. Returns false with `error` set if anything could not be written.
-  bool close(std::string& error);
+  // Finishes the file; a failure if anything could not be written.
+  Status close();
 
  private:
-  void* file_ = nullptr;      // the open file (std::FILE*)
+  OutputFile out_;            // written whole or not at all
+  void* file_ = nullptr;      // its stream (std::FILE*)
   std::vector<char> buffer_;  // its buffer: large, so that the file is written in few calls
   std::filesystem::path path_;
   int sampleRate_ = 0;

@@ -2,6 +2,7 @@
 // No window and no audio device: virtual time runs unthrottled, so a run takes a fraction of its
 // virtual length and every run is the same. It makes no sound: a sound file or a video listens
 // for itself (host/audio).
+#include "messages/messages.h"
 #include "pc/host.h"
 
 namespace yule {
@@ -12,6 +13,7 @@ class HeadlessHost final : public Host {
   void sound(const SoundSpan&) override {}
   void pumpInput(Keyboard&) override {}
   void pace(VTime) override {}
+  void report(std::string_view text) override { message(text); }
 
   long presents() const { return presents_; }
 

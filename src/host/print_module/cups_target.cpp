@@ -11,7 +11,7 @@
 
 #include "host/printer/printer_targets.h"
 
-#include "escp/parse.h"
+#include "escp/pdf.h"
 
 namespace yule {
 
@@ -27,11 +27,8 @@ std::string cupsReason() {
 }
 
 // The media name CUPS knows the sheet of the rendered PDF by.
-const char* mediaName(CardPaper paper) {
-  if (paper == CardPaper::kSystemDefault) {
-    paper = escp::defaultPaper() == escp::Paper::kA4 ? CardPaper::kA4 : CardPaper::kLetter;
-  }
-  return paper == CardPaper::kA4 ? "A4" : "Letter";
+const char* mediaName(escp::Paper paper) {
+  return escp::resolved(paper) == escp::Paper::kA4 ? "A4" : "Letter";
 }
 
 // A PDF file of our own in the temporary folder, for the scheduler to copy.
@@ -46,7 +43,7 @@ std::filesystem::path tempPdf() {
 
 }  // namespace
 
-CupsTarget::CupsTarget(std::string queue, CardPaper paper, PrinterLog log)
+CupsTarget::CupsTarget(std::string queue, escp::Paper paper, PrinterLog log)
     : queue_(std::move(queue)), paper_(paper), log_(std::move(log)) {}
 
 CupsTarget::~CupsTarget() {
@@ -97,25 +94,26 @@ void CupsTarget::closeConnection() {
 
 std::uint8_t CupsTarget::print(std::uint8_t byte) {
   // A printer that is not there fails at the card's first byte, as an off-line one does.
-  if (card_.empty() && !findPrinter()) {
-    pageEnds_.restart();
+  if (!inCard_ && !findPrinter()) {
+    reader_.restart();
     return printer_status::kTimeOut;
   }
-  card_.push_back(byte);
-  if (!pageEnds_.feed(byte)) return printer_status::kReady;
-  std::vector<std::uint8_t> card = std::move(card_);
-  card_.clear();
-  return submit(card);
+  inCard_ = true;
+  if (!reader_.feed(byte)) return printer_status::kReady;
+  inCard_ = false;
+  escp::Result card = reader_.finish();
+  return submit(card.pages.empty() ? escp::Page{} : card.pages.front());
 }
 
-std::uint8_t CupsTarget::submit(const std::vector<std::uint8_t>& card) {
+std::uint8_t CupsTarget::submit(const escp::Page& card) {
   const std::filesystem::path pdf = tempPdf();
   if (pdf.empty()) {
     log_(std::string("printer: cannot make a temporary file: ") + std::strerror(errno));
     return printer_status::kIoError;
   }
   std::string error;
-  if (!renderCard(card, pdf, paper_, -1, error)) {
+  escp::PdfBook book(pdf, paper_);
+  if (!book.addPage(card, error) || !book.finish(error)) {
     log_("printer: " + error);
     std::error_code ec;
     std::filesystem::remove(pdf, ec);

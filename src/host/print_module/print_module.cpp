@@ -2,12 +2,11 @@
 
 namespace {
 
-std::unique_ptr<yule::PrinterTarget> cupsTarget(const std::string& queue, yule::CardPaper paper,
+std::unique_ptr<yule::PrinterTarget> cupsTarget(const std::string& queue, yule::escp::Paper paper,
                                                 yule::PrinterLog log) {
   return std::make_unique<yule::CupsTarget>(queue, paper, std::move(log));
 }
 
 }  // namespace
 
-extern "C" const yule::PrintModule yule_print_module = {yule::renderCard, yule::makeCardBook,
-                                                        cupsTarget};
+extern "C" const yule::PrintModule yule_print_module = {yule::renderCardPng, cupsTarget};

@@ -1,26 +1,25 @@
 #pragma once
-// The print module's table of entry points (see host/desktop/modules.h): the card renderer and
-// the CUPS target, which need cairo and libcups.
+// The print module's table of entry points (see host/desktop/modules.h): cards as PNG pictures
+// and the CUPS target, which need cairo and libcups.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "escp/parse.h"
 #include "host/desktop/modules.h"
+#include "host/print_module/card_render.h"
 #include "host/printer/printer_targets.h"
 
 namespace yule {
 
 struct PrintModule {
-  // renderCard.
-  bool (*renderCard)(const std::vector<std::uint8_t>& stream, const std::filesystem::path& path,
-                     CardPaper paper, long long created, std::string& error);
-  // makeCardBook.
-  std::unique_ptr<CardBook> (*cardBook)(const std::filesystem::path& path, CardPaper paper,
-                                        long long created);
+  // renderCardPng.
+  bool (*renderCardPng)(const escp::Page& page, const std::filesystem::path& path,
+                        std::string& error);
   // A CupsTarget.
-  std::unique_ptr<PrinterTarget> (*cupsTarget)(const std::string& queue, CardPaper paper,
+  std::unique_ptr<PrinterTarget> (*cupsTarget)(const std::string& queue, escp::Paper paper,
                                                PrinterLog log);
 };
 

@@ -1,5 +1,6 @@
 // The targets that keep cards as files of their own: rendered (.pdf, .png) and the default
-// card-N.prn with card-N.pdf.
+// card-N.prn with card-N.pdf. Each reads the card as it comes (escp's reader: the one parse a
+// card has) and, at its form feed, writes the page that it read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/file_names.h"
 #include "host/print_module/print_module.h"
 #include "host/printer/printer_targets.h"
 
@@ -16,45 +18,49 @@ namespace yule {
 
 namespace {
 
-bool hasPdfName(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext == ".pdf";
-}
-
 // `name` in `dir`; in the current directory, the name alone.
 std::filesystem::path placeIn(const std::filesystem::path& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   return dir / name;
 }
 
+// The card that the form feed ended: the one page of its stream.
+escp::Page cardPage(escp::Reader& reader) {
+  escp::Result card = reader.finish();
+  return card.pages.empty() ? escp::Page{} : std::move(card.pages.front());
+}
+
 }  // namespace
 
 // --- Rendered ---
 
-RenderTarget::RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log)
-    : path_(std::move(path)), paper_(paper), log_(std::move(log)), pdf_(hasPdfName(path_)) {}
+RenderTarget::RenderTarget(std::filesystem::path path, escp::Paper paper, PrinterLog log)
+    : path_(std::move(path)),
+      paper_(paper),
+      log_(std::move(log)),
+      pdf_(extensionOf(path_) == ".pdf") {}
 
 RenderTarget::~RenderTarget() {
-  if (!card_.empty()) {
+  if (inCard_) {
     log_("printer: the run ended in the middle of a card; it was not added to " + path_.string());
   }
 }
 
 std::uint8_t RenderTarget::print(std::uint8_t byte) {
-  card_.push_back(byte);
-  if (!pageEnds_.feed(byte)) return printer_status::kReady;
-  std::vector<std::uint8_t> card = std::move(card_);
-  card_.clear();
+  inCard_ = true;
+  if (!reader_.feed(byte)) return printer_status::kReady;
+  inCard_ = false;
+  const escp::Page card = cardPage(reader_);
   std::string error;
-  const PrintModule* print = printModule(error);
-  if (print != nullptr && pdf_ && !book_)
-    book_ = print->cardBook(path_, paper_, cardCreationTime());
-  // A PDF grows by a page a card; a PNG shows the last card.
-  if (print == nullptr ||
-      (pdf_ ? !book_->add(card, error) : !print->renderCard(card, path_, paper_, -1, error))) {
+  bool written = false;
+  if (pdf_) {
+    // A PDF grows by a page a card, and is whole after each.
+    if (!book_) book_ = std::make_unique<escp::PdfBook>(path_, paper_, cardCreationTime());
+    written = book_->addPage(card, error) && book_->update(error);
+  } else if (const PrintModule* print = printModule(error)) {
+    written = print->renderCardPng(card, path_, error);  // a PNG shows the last card
+  }
+  if (!written) {
     log_("printer: " + path_.string() + ": " + error);
     return printer_status::kIoError;
   }
@@ -64,7 +70,7 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
 
 // --- card-N.prn and card-N.pdf ---
 
-CardFilesTarget::CardFilesTarget(std::filesystem::path dir, CardPaper paper, PrinterLog log)
+CardFilesTarget::CardFilesTarget(std::filesystem::path dir, escp::Paper paper, PrinterLog log)
     : dir_(std::move(dir)), paper_(paper), log_(std::move(log)) {}
 
 CardFilesTarget::~CardFilesTarget() {
@@ -97,7 +103,7 @@ bool CardFilesTarget::startCard() {
       number_ = n;
       nextNumber_ = n + 1;
       prn_ = prn;
-      card_.clear();
+      reader_.restart();
       return true;
     }
     if (errno == EEXIST) continue;
@@ -109,20 +115,19 @@ bool CardFilesTarget::startCard() {
 std::uint8_t CardFilesTarget::endCard() {
   const int fd = std::exchange(fd_, -1);
   const std::filesystem::path pdf = placeIn(dir_, "card-" + std::to_string(number_) + ".pdf");
+  const escp::Page card = cardPage(reader_);
   if (::close(fd) != 0) {
     const int err = errno;
     log_("printer: " + prn_.string() + ": " + std::strerror(err));
-    card_.clear();
     return statusForWriteError(err);
   }
+  escp::PdfBook book(pdf, paper_, cardCreationTime());
   std::string error;
-  const PrintModule* print = printModule(error);
-  if (print != nullptr && print->renderCard(card_, pdf, paper_, cardCreationTime(), error)) {
+  if (book.addPage(card, error) && book.finish(error)) {
     log_("card saved as " + prn_.string() + " and " + pdf.string());
   } else {
     log_("card saved as " + prn_.string() + " (no PDF: " + error + ")");
   }
-  card_.clear();
   return printer_status::kReady;
 }
 
@@ -145,12 +150,10 @@ std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
       log_("printer: " + prn_.string() + ": " + std::strerror(err) +
            "; the card so far stays there");
     }
-    card_.clear();
-    pageEnds_.restart();
+    reader_.restart();
     return statusForWriteError(err);
   }
-  card_.push_back(byte);
-  return pageEnds_.feed(byte) ? endCard() : printer_status::kReady;
+  return reader_.feed(byte) ? endCard() : printer_status::kReady;
 }
 
 }  // namespace yule

@@ -108,7 +108,8 @@ std::uint8_t PipeTarget::step() {
           return printer_status::kBusy;
         case Delivery::Step::kDone:
           closeInput();
-          exitDeadline_ = Clock::now() + kExitWait;
+          exitDeadline_ =
+              Clock::now() + (waitForExit_ ? std::chrono::milliseconds(busyTimeoutMs_) : kExitWait);
           state_ = State::kExiting;
           return step();
         case Delivery::Step::kFailed: {
@@ -140,6 +141,14 @@ std::uint8_t PipeTarget::step() {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return printer_status::kReady;
         log_("printer: " + name + " " + describeEnd(status));
         return printer_status::kIoError;
+      }
+      if (Clock::now() >= exitDeadline_ && waitForExit_) {
+        log_("printer: " + name + " has not ended " +
+             std::to_string((busyTimeoutMs_ + 999) / 1000) + " s after its card; it was ended");
+        failure_ = printer_status::kTimeOut;
+        ender_ = std::make_unique<CommandEnder>(child_);
+        state_ = State::kEnding;
+        return step();
       }
       if (Clock::now() >= exitDeadline_) {
         running_.push_back(child_);

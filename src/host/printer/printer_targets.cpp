@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/file_names.h"
 #include "host/print_module/print_module.h"
 #include "messages/messages.h"
 
@@ -47,21 +48,6 @@ long long cardCreationTime() {
   return fixedDates ? 0 : -1;
 }
 
-namespace {
-
-bool endsWith(const std::string& text, const char* suffix) {
-  const std::string s(suffix);
-  if (text.size() < s.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char c = text[text.size() - s.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != s[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std::string& error) {
   const PrinterLog log = setup.log ? setup.log : stderrPrinterLog();
   const std::string& target = setup.target;
@@ -75,7 +61,9 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
       error = "--printer: '|' must be followed by a command";
       return nullptr;
     }
-    return std::make_unique<PipeTarget>(target.substr(start), log);
+    auto pipe = std::make_unique<PipeTarget>(target.substr(start), log);
+    pipe->setWaitForExit(setup.deliverBeforeEnd);
+    return pipe;
   }
   if (target == "cups" || target.rfind("cups:", 0) == 0) {
     const PrintModule* print = printModule(error);
@@ -85,7 +73,9 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
     }
     return print->cupsTarget(target == "cups" ? "" : target.substr(5), setup.paper, log);
   }
-  if (endsWith(target, ".pdf") || endsWith(target, ".png")) {
+  const std::string kind = extensionOf(target);
+  if (kind == ".pdf") return std::make_unique<RenderTarget>(target, setup.paper, log);
+  if (kind == ".png") {
     if (printModule(error) == nullptr) {
       error = "--printer " + target + ": " + error + "; give a path for the raw stream";
       return nullptr;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "escp/parse.h"
-#include "host/print_module/card_render.h"
+#include "escp/pdf.h"
 #include "host/printer/delivery.h"
 #include "pc/printer.h"
 
@@ -26,6 +26,12 @@ namespace yule {
 using PrinterLog = std::function<void(const std::string&)>;
 // Writes "yulecard: LINE" on stderr.
 PrinterLog stderrPrinterLog();
+
+// The creation date that card PDFs carry: SOURCE_DATE_EPOCH when it is set; else, once
+// fixCardDates(true) was called (headless runs), 1 January 1970, so that runs are
+// byte-identical; else -1, the time of rendering.
+void fixCardDates(bool fixed);
+long long cardCreationTime();
 
 // The status that a failed write with `err` (an errno) stands for.
 std::uint8_t statusForWriteError(int err);
@@ -91,6 +97,9 @@ class PipeTarget final : public PrinterTarget {
 
   // How long the command may read nothing, in milliseconds.
   void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
+  // A card counts as printed only once the command has also exited well, within the time-out
+  // (for a run that ends on its card: a command still running then would be ended with it).
+  void setWaitForExit(bool wait) { waitForExit_ = wait; }
 
  private:
   enum class State { kCollecting, kWriting, kExiting, kEnding };
@@ -111,6 +120,7 @@ class PipeTarget final : public PrinterTarget {
   std::uint8_t failure_ = 0;    // the status to answer once an ended command is gone
   std::vector<pid_t> running_;  // commands that had their card and run on
   int busyTimeoutMs_ = kPrinterTimeoutMs;
+  bool waitForExit_ = false;
 };
 
 // A path ending in .pdf or .png: the card rendered as printed. A PDF gets every card of the run,
@@ -118,7 +128,7 @@ class PipeTarget final : public PrinterTarget {
 // last card.
 class RenderTarget final : public PrinterTarget {
  public:
-  RenderTarget(std::filesystem::path path, CardPaper paper, PrinterLog log);
+  RenderTarget(std::filesystem::path path, escp::Paper paper, PrinterLog log);
   ~RenderTarget() override;
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;
@@ -126,19 +136,19 @@ class RenderTarget final : public PrinterTarget {
 
  private:
   std::filesystem::path path_;
-  CardPaper paper_;
+  escp::Paper paper_;
   PrinterLog log_;
   bool pdf_ = false;
-  std::unique_ptr<CardBook> book_;  // the PDF's pages so far
-  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
-  std::vector<std::uint8_t> card_;  // the card being printed
+  std::unique_ptr<escp::PdfBook> book_;  // the PDF's pages so far
+  escp::Reader reader_;                  // the card being printed, read as it comes
+  bool inCard_ = false;
 };
 
 // The default: each card is kept in `dir` as card-N.prn (the raw stream) and card-N.pdf, with
 // the next N for which neither exists.
 class CardFilesTarget final : public PrinterTarget {
  public:
-  CardFilesTarget(std::filesystem::path dir, CardPaper paper, PrinterLog log);
+  CardFilesTarget(std::filesystem::path dir, escp::Paper paper, PrinterLog log);
   ~CardFilesTarget() override;
   std::uint8_t print(std::uint8_t byte) override;
 
@@ -148,14 +158,13 @@ class CardFilesTarget final : public PrinterTarget {
   std::uint8_t endCard();
 
   std::filesystem::path dir_;
-  CardPaper paper_;
+  escp::Paper paper_;
   PrinterLog log_;
   int fd_ = -1;
   int number_ = 0;      // N of the card being printed
   int nextNumber_ = 1;  // where the search for a free N starts
   std::filesystem::path prn_;
-  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
-  std::vector<std::uint8_t> card_;
+  escp::Reader reader_;  // the card being printed, read as it comes
 };
 
 // "cups" or "cups:QUEUE": each card rendered as a PDF on `paper` and handed to the CUPS
@@ -165,7 +174,7 @@ class CardFilesTarget final : public PrinterTarget {
 // number.
 class CupsTarget final : public PrinterTarget {
  public:
-  CupsTarget(std::string queue, CardPaper paper, PrinterLog log);
+  CupsTarget(std::string queue, escp::Paper paper, PrinterLog log);
   ~CupsTarget() override;
   CupsTarget(const CupsTarget&) = delete;
   CupsTarget& operator=(const CupsTarget&) = delete;
@@ -174,28 +183,28 @@ class CupsTarget final : public PrinterTarget {
  private:
   bool findPrinter();
   void closeConnection();
-  std::uint8_t submit(const std::vector<std::uint8_t>& card);
+  std::uint8_t submit(const escp::Page& card);
   std::string describe() const;
 
   std::string queue_;  // empty for the default printer
-  CardPaper paper_;
+  escp::Paper paper_;
   PrinterLog log_;
   void* http_ = nullptr;  // the connection to the scheduler (http_t), CUPS's type kept out of here
   std::string name_;      // the printer found for the card being printed
-  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
-  std::vector<std::uint8_t> card_;
+  escp::Reader reader_;   // the card being printed, read as it comes
+  bool inCard_ = false;
 };
 
 // The papers by name, as the command line, the settings file and the help spell them (see
 // app/option_values.h); kSystemDefault has no name, being what no name gives.
 struct CardPaperName {
   const char* name;
-  CardPaper value;
+  escp::Paper value;
   const char* what;  // for the help
 };
 inline constexpr CardPaperName kCardPapers[] = {
-    {"letter", CardPaper::kLetter, "8.5 x 11 in"},
-    {"a4", CardPaper::kA4, "210 x 297 mm"},
+    {"letter", escp::Paper::kLetter, "8.5 x 11 in"},
+    {"a4", escp::Paper::kA4, "210 x 297 mm"},
 };
 
 // The kinds of target that --printer takes, for the help and the settings file's target.
@@ -212,12 +221,14 @@ inline constexpr PrinterKind kPrinterKinds[] = {
 
 struct PrinterSetup {
   std::string target;  // --printer; empty for the default
-  CardPaper paper = CardPaper::kSystemDefault;
+  escp::Paper paper = escp::Paper::kSystemDefault;
   std::filesystem::path cardDir = ".";  // where the default target keeps its cards
   PrinterLog log;                       // empty: stderr
   // Card PDFs dated by SOURCE_DATE_EPOCH or else 1 January 1970 (headless runs), so that two
   // runs give the same bytes.
   bool fixedDates = false;
+  // The run ends on its card: a command counts as printing it once it has exited.
+  bool deliverBeforeEnd = false;
 };
 
 // The target that --printer names. Returns nullptr with a message for a target that cannot be

@@ -43,6 +43,11 @@ struct SdlHost::Sdl {
   std::vector<std::uint32_t> scratch;  // scaled rows for a window whose pixels differ in format
   bool showKeys = false;               // the window keys laid over the picture (Ctrl+F1)
   TextOverlay keys;
+  // What the last window key did, over the top of the picture for a moment.
+  std::string noticeText;
+  TextOverlay notice;
+  std::chrono::steady_clock::time_point noticeUntil;
+  bool showNotice = false;
   std::vector<SDL_Rect> rects;
 
   ~Sdl() {
@@ -295,6 +300,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   host->muteFromStart_ = options.mute;
   host->gain_ = host->muted_ ? 0.0f : static_cast<float>(host->volume_ * host->volume_) / 1e4f;
   host->report_ = options.report;
+  host->noticeTime_ = options.noticeTime;
   if (options.fullscreen) host->setFullscreen(true);
   if (host->report_ != nullptr) host->report_->opened = host->report_->last = host->windowState();
   host->draw(true);
@@ -303,7 +309,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
 
 SdlHost::SdlHost(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
 
-SdlHost::~SdlHost() = default;
+SdlHost::~SdlHost() {
+  stopRecording();
+}
 
 SdlWindowState SdlHost::windowState() const {
   SdlWindowState state = windowed_;
@@ -322,6 +330,7 @@ bool SdlHost::presentsToSurface() const {
 }
 
 void SdlHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  if (recording_) recording_->present(screen, palette);
   sdl_->screen = screen;
   sdl_->palette = palette;
   std::uint32_t argb[4];
@@ -357,6 +366,7 @@ void SdlHost::draw(bool all) {
   if (w != s.scaler.width() || h != s.scaler.height() || (s.renderer && !s.texture)) {
     s.scaler.resize(s.scaling, w, h);
     s.keys.layout(windowKeysText(), w, h);
+    s.notice.layout(s.noticeText, w, h, TextOverlay::Place::kTop);
     all = true;
     if (s.renderer) {
       if (s.texture) SDL_DestroyTexture(s.texture);
@@ -390,7 +400,7 @@ void SdlHost::draw(bool all) {
       int pitch = 0;
       if (SDL_LockTexture(s.texture, &r, &out, &pitch) != 0) continue;
       s.scaler.scaleRows(src, static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
-      if (s.showKeys) s.keys.paint(static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
+      paintOverlays(static_cast<std::uint32_t*>(out), pitch / 4, r.y, r.y + r.h);
       SDL_UnlockTexture(s.texture);
     }
     redraw();
@@ -405,12 +415,11 @@ void SdlHost::draw(bool all) {
     if (direct) {
       s.scaler.scaleRows(src, reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y,
                          r.y + r.h);
-      if (s.showKeys)
-        s.keys.paint(reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y, r.y + r.h);
+      paintOverlays(reinterpret_cast<std::uint32_t*>(out), surface->pitch / 4, r.y, r.y + r.h);
     } else {
       s.scratch.resize(static_cast<std::size_t>(w) * r.h);
       s.scaler.scaleRows(src, s.scratch.data(), w, r.y, r.y + r.h);
-      if (s.showKeys) s.keys.paint(s.scratch.data(), w, r.y, r.y + r.h);
+      paintOverlays(s.scratch.data(), w, r.y, r.y + r.h);
       SDL_ConvertPixels(w, r.h, SDL_PIXELFORMAT_ARGB8888, s.scratch.data(), w * 4,
                         surface->format->format, out, surface->pitch);
     }
@@ -418,6 +427,12 @@ void SdlHost::draw(bool all) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
   ++framesDrawn_;
+}
+
+// The key list and the notice, over scaled rows [y0, y1) of the window.
+void SdlHost::paintOverlays(std::uint32_t* out, int pitch, int y0, int y1) {
+  if (sdl_->showKeys) sdl_->keys.paint(out, pitch, y0, y1);
+  if (sdl_->showNotice) sdl_->notice.paint(out, pitch, y0, y1);
 }
 
 // Shows the whole frame again as it was last drawn (the window was uncovered).
@@ -472,18 +487,23 @@ void SdlHost::setFullscreen(bool on) {
   draw(true);
 }
 
-// A palette PNG of the screen, as --screenshot writes, in the pictures folder.
-void SdlHost::saveScreenshot() {
+namespace {
+
+// A new file "yulecard_DATE_TIME.EXT" in the user's folder `name` (PICTURES, VIDEOS) under
+// Yulecard/, which is made if it is not there; empty, with the reason told, without a home.
+std::filesystem::path newUserFile(const char* name, const char* ext, const char* what) {
   namespace fs = std::filesystem;
-  const UserDir pictures = userDir("PICTURES");
-  if (!pictures.problem.empty()) message(pictures.problem);
-  if (pictures.path.empty()) {
-    message(
-        "screenshot: not saved: there is no home folder (HOME is not set, and the user has "
-        "no entry in the password database)");
-    return;
+  const UserDir folder = userDir(name);
+  if (!folder.problem.empty()) message(folder.problem);
+  if (folder.path.empty()) {
+    std::string text = what;
+    text.append(
+        ": not saved: there is no home folder (HOME is not set, and the user has no entry in "
+        "the password database)");
+    message(text);
+    return {};
   }
-  const fs::path dir = pictures.path / "Yulecard";
+  const fs::path dir = folder.path / "Yulecard";
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::time_t t = std::time(nullptr);
@@ -491,15 +511,101 @@ void SdlHost::saveScreenshot() {
   localtime_r(&t, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-  fs::path path = dir / (std::string("yulecard_") + stamp + ".png");
+  fs::path path = dir / (std::string("yulecard_") + stamp + ext);
   for (int n = 2; fs::exists(path, ec); ++n)
-    path = dir / (std::string("yulecard_") + stamp + "-" + std::to_string(n) + ".png");
+    path = dir / (std::string("yulecard_") + stamp + "-" + std::to_string(n) + ext);
+  return path;
+}
+
+// A path for the picture: the home folder as "~".
+std::string shortPath(const std::filesystem::path& path) {
+  const std::string home = homeDir().string();
+  const std::string p = path.string();
+  if (!home.empty() && p.size() > home.size() && p.compare(0, home.size(), home) == 0 &&
+      p[home.size()] == '/')
+    return std::string("~").append(p, home.size(), std::string::npos);
+  return p;
+}
+
+// The host behind a recording started from the window: the window itself takes the calls.
+class NoHost final : public Host {
+ public:
+  void present(const ScreenBuffer&, const Palette&) override {}
+  void sound(const SoundSpan&) override {}
+  void pumpInput(Keyboard&) override {}
+  void pace(VTime) override {}
+  void report(std::string_view) override {}
+};
+NoHost noHost;
+
+}  // namespace
+
+// A palette PNG of the screen, as --screenshot writes, in the pictures folder.
+void SdlHost::saveScreenshot() {
+  const std::filesystem::path path = newUserFile("PICTURES", ".png", "screenshot");
+  if (path.empty()) return notify("screenshot not saved");
   std::string error;
   if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
     message("screenshot saved to " + path.string());
+    notify("screenshot saved: " + shortPath(path));
   } else {
     message("screenshot: " + error);
+    notify("screenshot not saved");
   }
+}
+
+// The run from here on as an MP4 with its sound, in the videos folder, until the key again (or
+// the end of the run). It starts at the next sync, with the screen as it is.
+void SdlHost::toggleRecording() {
+  if (recording_) return stopRecording();
+  recordingAsked_ = true;
+}
+
+void SdlHost::startRecording(VTime now) {
+  recordingAsked_ = false;
+  const std::filesystem::path path = newUserFile("VIDEOS", ".mp4", "recording");
+  if (path.empty()) return notify("not recording");
+  std::string error;
+  recording_ = VideoRecorder::start(path, noHost, error, now);
+  if (!recording_) {
+    message(error);
+    return notify("not recording");
+  }
+  recording_->present(sdl_->screen, sdl_->palette);
+  message("recording to " + path.string());
+  notify("recording");
+}
+
+void SdlHost::stopRecording() {
+  if (!recording_) return;
+  std::string error;
+  const bool ok = recording_->finish(lastPaced_, error);
+  const std::filesystem::path path = recording_->path();
+  recording_.reset();
+  if (ok) {
+    message("recorded " + path.string());
+    notify("video saved: " + shortPath(path));
+  } else {
+    if (!error.empty()) message(error);
+    notify("recording failed");
+  }
+}
+
+// What a window key did, over the picture for a moment (drawn by the window, never into the
+// screen that screenshots and recordings take).
+void SdlHost::notify(const std::string& text) {
+  Sdl& s = *sdl_;
+  s.noticeText = text;
+  s.showNotice = true;
+  s.noticeUntil = std::chrono::steady_clock::now() + noticeTime_;
+  s.notice.layout(text, s.scaler.width(), s.scaler.height(), TextOverlay::Place::kTop);
+  draw(true);
+}
+
+void SdlHost::expireNotice() {
+  if (!sdl_->showNotice || std::chrono::steady_clock::now() < sdl_->noticeUntil) return;
+  sdl_->showNotice = false;
+  draw(true);
 }
 
 void SdlHost::noteWindowEvent(int event) {
@@ -518,6 +624,7 @@ bool SdlHost::hasSoundDevice() const {
 // its new one over the span, so that a change of volume, or muting, does not click. Away from
 // 1x there is no sound at all.
 void SdlHost::samples(const float* samples, std::size_t count) {
+  if (recording_) recording_->samples(samples, count);
   if (sdl_->audioDevice == 0 || speed_ != 1.0 || count == 0) return;
   const double v = muted_ ? 0.0 : volume_ / 100.0;
   const float target = static_cast<float>(v * v);
@@ -557,10 +664,12 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
   // Once the run is to end, what comes after is left for the last sync.
   while (!m.endRequested() && SDL_PollEvent(&e))
     handleEvent(e, keyboard);
+  expireNotice();
   // Paused, the program waits here, so its virtual time stands still; the window goes on
   // answering. A window that was closed waits no longer.
   while (paused_ && !closed_) {
-    if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, keyboard);
+    if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e, keyboard);
+    expireNotice();
   }
 }
 
@@ -627,6 +736,7 @@ void SdlHost::setPaused(bool paused) {
   if (audioStarted_) SDL_PauseAudioDevice(sdl_->audioDevice, paused ? 1 : 0);
   if (!paused) restartPacing();
   SDL_SetWindowTitle(sdl_->window, windowTitle(paused_, speed_).c_str());
+  notify(paused ? "paused" : "resumed");
 }
 
 void SdlHost::setSpeed(double speed) {
@@ -644,21 +754,24 @@ void SdlHost::setSpeed(double speed) {
   char text[32];
   std::snprintf(text, sizeof text, "speed %gx", speed_);
   message(text);
+  notify(text);
 }
 
 void SdlHost::setVolume(int volume, bool muted) {
   if (sdl_->audioDevice == 0) {
-    message(std::string("no sound device is open") + (muteFromStart_ ? " (--mute)" : ""));
+    std::string text = "no sound device is open";
+    if (muteFromStart_) text.append(" (--mute)");
+    message(text);
+    notify(text);
     return;
   }
   volume_ = volume;
   muted_ = muted;
   if (report_ != nullptr) report_->last = windowState();
-  if (muted_) {
-    message("sound off");
-  } else {
-    message("volume " + std::to_string(volume_) + "%");
-  }
+  std::string text = "sound off";
+  if (!muted_) text = std::string("volume ").append(std::to_string(volume_)).append("%");
+  message(text);
+  notify(text);
 }
 
 void SdlHost::windowKey(WindowAction action) {
@@ -668,6 +781,9 @@ void SdlHost::windowKey(WindowAction action) {
       break;
     case WindowAction::kScreenshot:
       saveScreenshot();
+      break;
+    case WindowAction::kRecord:
+      toggleRecording();
       break;
     case WindowAction::kQuit:
       close();
@@ -708,7 +824,20 @@ void SdlHost::windowKey(WindowAction action) {
 // Without a device (or muted) the wall clock paces. Each deadline follows from the one before,
 // not from the moment the last sleep ended, so a late wake-up does not add up; the host sleeps
 // until its deadline and never spins.
+void SdlHost::report(std::string_view text) {
+  message(text);
+}
+
 void SdlHost::pace(VTime now) {
+  if (recordingAsked_) startRecording(now);
+  if (recording_) {
+    recording_->pace(now);
+    if (recording_->failed()) stopRecording();
+  }
+  paceWindow(now);
+}
+
+void SdlHost::paceWindow(VTime now) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point wall = Clock::now();
   if (!paced_) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/audio/synthesizer.h"
+#include "host/capture/video_recorder.h"
 #include "host/window/hotkeys.h"
 #include "host/window/window_scaler.h"
 #include "pc/host.h"
@@ -33,6 +34,8 @@ struct SdlHostOptions {
   // software renderers), or a texture drawn by the renderer (where there is a GPU).
   enum class Presenter { kAuto, kSurface, kTexture };
   Presenter presenter = Presenter::kAuto;
+  // How long a window key's notice stays over the picture.
+  std::chrono::milliseconds noticeTime{2000};
   // Where the host tells how the window opened and how the user has left it; may be null.
   struct SdlWindowReport* report = nullptr;
 };
@@ -66,6 +69,7 @@ class SdlHost final : public Host, public SampleSink {
   bool hasSoundDevice() const;
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
+  void report(std::string_view text) override;
 
   // Frames actually drawn to the window (for benchmarks).
   long framesDrawn() const { return framesDrawn_; }
@@ -95,6 +99,13 @@ class SdlHost final : public Host, public SampleSink {
   void redraw();
   void setFullscreen(bool on);
   void saveScreenshot();
+  void toggleRecording();
+  void startRecording(VTime now);
+  void stopRecording();
+  void notify(const std::string& text);
+  void expireNotice();
+  void paintOverlays(std::uint32_t* out, int pitch, int y0, int y1);
+  void paceWindow(VTime now);
   void noteWindowEvent(int event);
   void windowKey(WindowAction action);
   void handleEvent(const ::SDL_Event& e, Keyboard& keyboard);
@@ -120,6 +131,11 @@ class SdlHost final : public Host, public SampleSink {
   bool muteFromStart_ = false;  // --mute: no device at all
   float gain_ = 1.0f;           // of the last samples handed to the device
   std::vector<float> scaled_;
+  std::chrono::milliseconds noticeTime_{2000};
+
+  // A recording made with the window key (Ctrl+Shift+F5): asked for, then running.
+  bool recordingAsked_ = false;
+  std::unique_ptr<VideoRecorder> recording_;
 
   // Pacing: each sync has a deadline on the wall clock, one frame's worth of virtual time after
   // the last (at the device's measured rate), nudged by how far the device's queue is from its

@@ -7,8 +7,7 @@ std::unique_ptr<yule::Host> openWindow(const yule::SdlHostOptions& options, std:
 }
 
 yule::SampleSink* soundDevice(yule::Host& window) {
-  auto& sdl = static_cast<yule::SdlHost&>(window);
-  return sdl.hasSoundDevice() ? &sdl : nullptr;
+  return &static_cast<yule::SdlHost&>(window);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace yule {
 struct WindowModule {
   // SdlHost::open.
   std::unique_ptr<Host> (*open)(const SdlHostOptions& options, std::string& error);
-  // The sound device of a window that open() made, to hear the run's samples; nullptr when it
-  // has none (muted, or none could be had).
+  // The window that open() made as a listener of the run's samples: for its sound device, when
+  // it has one, and for a recording made with its key.
   SampleSink* (*soundDevice)(Host& window);
 };
 

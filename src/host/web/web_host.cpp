@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/web/web_keys.h"
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
 
@@ -20,9 +21,12 @@ EM_JS(int, yule_tone, (double start, double end, int hz), { return yule.tone(sta
 EM_JS(void, yule_silence_after, (double at), { yule.silenceAfter(at); });
 EM_JS(void, yule_reset_audio, (), { yule.resetAudio(); });
 EM_JS(int, yule_take_restart, (), { return yule.takeRestart() ? 1 : 0; });
+EM_JS(int, yule_page_text_size, (), { return yule.pageTextSize(); });
 EM_JS(int, yule_page_text, (char* buffer, int size), { return yule.pageText(buffer, size); });
 EM_JS(void, yule_letters_notice, (const char* text), { yule.lettersNotice(UTF8ToString(text)); });
 EM_JS(void, yule_toggle_fullscreen, (), { yule.toggleFullscreen(); });
+EM_JS(void, yule_reading_keys, (int reading), { yule.readingKeys(Boolean(reading)); });
+EM_JS(void, yule_key_fate, (int id, int taken), { yule.keyFate(id, Boolean(taken)); });
 EM_JS(void, yule_pace_stats,
       (double virtualSeconds, double offset, double maxLate, int anchors, int tones, int late),
       { yule.paceStats(virtualSeconds, offset, maxLate, anchors, tones, late); });
@@ -39,6 +43,8 @@ constexpr VTime kHorizon = kTicksPerSecond / 10;
 constexpr double kFarBehindSeconds = 0.25;
 // A sync point never sleeps longer than this, whatever the clock says.
 constexpr double kLongestSleepMs = 100;
+// Going fast, the page has its turn this often (it draws, takes clicks and shows progress).
+constexpr double kFastTurnMs = 30;
 
 double seconds(VTime t) {
   return static_cast<double>(t / kTicksPerSecond) +
@@ -50,9 +56,9 @@ WebHost* theHost = nullptr;
 }  // namespace
 
 std::string pageText() {
-  static char buffer[4096];
-  const int length = yule_page_text(buffer, static_cast<int>(sizeof buffer));
-  return std::string(buffer, static_cast<std::size_t>(length));
+  std::string text(static_cast<std::size_t>(yule_page_text_size()) + 1, '\0');
+  text.resize(static_cast<std::size_t>(yule_page_text(text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 WebHost::WebHost() {
@@ -66,6 +72,12 @@ WebHost::~WebHost() {
 // A screen that has not changed is not drawn again: the menu and the card maker stand still
 // for long whiles.
 void WebHost::present(const ScreenBuffer& screen, const Palette& palette) {
+  if (fast_) {
+    latest_ = screen;
+    latestPalette_ = palette;
+    fastScreenNew_ = true;
+    return;
+  }
   if (shownValid_ && screen == shown_ && palette == shownPalette_) return;
   presentNow(screen, palette);
 }
@@ -95,17 +107,18 @@ void WebHost::presentNow(const ScreenBuffer& screen, const Palette& palette) {
 
 // The entries themselves are sounded by the page, as oscillators (no samples are made here).
 void WebHost::sound(const SoundSpan& span) {
+  if (fast_) return;  // silent until the pacing starts again
   if (span.cutOff != kNoCutOff) cutOff(span.cutOff);
   pending_.insert(pending_.end(), span.entries, span.entries + span.count);
 }
 
-bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat) {
+bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat, int id) {
   const WebKey k = mapWebKey(key, ctrl, alt, meta);
   switch (k.kind) {
     case WebKey::Kind::kIgnored:
       return false;
     case WebKey::Kind::kKey:
-      keys_.push_back(k.key);
+      keys_.push_back(Press{k.key, id});
       break;
     case WebKey::Kind::kBreak:
       breakPressed_ = true;
@@ -117,17 +130,51 @@ bool WebHost::keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repe
   return true;
 }
 
-void WebHost::typeText(const char* utf8) {
+void WebHost::typeText(const char* utf8, int id) {
   const PcText text = toPcText(utf8);
   for (char c : text.chars)
-    keys_.push_back(Key::typing(c));
+    keys_.push_back(Press{Key::typing(c), id});
   if (!text.notice().empty()) yule_letters_notice(text.notice().c_str());
+}
+
+// The keys leave the buffer in order: those that reads took since the last sync, then those
+// that emptying threw away (nothing enters the buffer between two syncs).
+void WebHost::tellKeys(const Keyboard& keyboard) {
+  for (; takenSeen_ < keyboard.keysTaken() && !inBuffer_.empty(); ++takenSeen_) {
+    yule_key_fate(inBuffer_.front(), 1);
+    inBuffer_.pop_front();
+  }
+  for (; thrownSeen_ < keyboard.keysThrownAway() && !inBuffer_.empty(); ++thrownSeen_) {
+    yule_key_fate(inBuffer_.front(), 0);
+    inBuffer_.pop_front();
+  }
+  takenSeen_ = keyboard.keysTaken();
+  thrownSeen_ = keyboard.keysThrownAway();
+  const int reading = keyboard.reads() != readsSeen_ ? 1 : 0;
+  readsSeen_ = keyboard.reads();
+  if (reading != reading_) yule_reading_keys(reading);
+  reading_ = reading;
+}
+
+// The keys not taken when a run ends: none of them will be.
+void WebHost::forgetKeys() {
+  for (const Press& p : keys_)
+    inBuffer_.push_back(p.id);
+  keys_.clear();
+  for (int id : inBuffer_)
+    yule_key_fate(id, 0);
+  inBuffer_.clear();
+  readsSeen_ = takenSeen_ = thrownSeen_ = 0;
+  if (reading_ != 0) yule_reading_keys(0);
+  reading_ = 0;
 }
 
 void WebHost::pumpInput(Keyboard& keyboard) {
   if (yule_take_restart()) throw RestartRequested{};
+  tellKeys(keyboard);
   while (!keys_.empty()) {
-    keyboard.press(keys_.front());
+    keyboard.press(keys_.front().key);
+    inBuffer_.push_back(keys_.front().id);
     keys_.pop_front();
   }
   if (breakPressed_) {
@@ -163,6 +210,17 @@ void WebHost::scheduleUpTo(VTime until) {
 
 void WebHost::pace(VTime now) {
   ++stats_.syncs;
+  if (fast_) {
+    const double wallMs = emscripten_get_now();
+    if (wallMs - lastTurnMs_ < kFastTurnMs) return;
+    lastTurnMs_ = wallMs;
+    if (fastScreenNew_) presentNow(latest_, latestPalette_);
+    fastScreenNew_ = false;
+    yule_pace_stats(seconds(now), 0, stats_.maxLateSeconds, static_cast<int>(stats_.anchors),
+                    static_cast<int>(stats_.tonesScheduled), static_cast<int>(stats_.tonesLate));
+    emscripten_sleep(0);
+    return;
+  }
   const Clock c = readClock();
   if (!anchored_ || c.audio != anchorAudio_) {
     anchored_ = true;
@@ -204,13 +262,32 @@ void WebHost::cutOff(VTime at) {
   if (anchored_ && anchorAudio_) yule_silence_after(clockAt(at) + kLeadSeconds);
 }
 
+void WebHost::setFast(bool fast) {
+  if (fast == fast_) return;
+  fast_ = fast;
+  pending_.clear();
+  anchored_ = false;  // set anew at the next sync, from where the program is then
+  if (fast) {
+    yule_reset_audio();
+    lastTurnMs_ = emscripten_get_now();
+  } else if (fastScreenNew_) {
+    presentNow(latest_, latestPalette_);
+    fastScreenNew_ = false;
+  }
+}
+
 void WebHost::restart() {
   shownValid_ = false;
+  fastScreenNew_ = false;
   pending_.clear();
-  keys_.clear();
+  forgetKeys();
   breakPressed_ = false;
   anchored_ = false;
   yule_reset_audio();
+}
+
+void WebHost::report(std::string_view text) {
+  message(text);  // the page's console
 }
 
 }  // namespace yule
@@ -218,13 +295,18 @@ void WebHost::restart() {
 // The page hands its keys over while the stage has the focus: the key event's modifiers, with
 // its name as the page's text (true when the program took the key, so that the page cancels the
 // browser's own action); and the text typed into the page's text field.
-extern "C" EMSCRIPTEN_KEEPALIVE int yule_key_down(int ctrl, int alt, int meta, int repeat) {
+extern "C" EMSCRIPTEN_KEEPALIVE int yule_key_down(int ctrl, int alt, int meta, int repeat, int id) {
   using yule::theHost;
   const std::string key = yule::pageText();
-  return theHost && theHost->keyDown(key.c_str(), ctrl, alt, meta, repeat) ? 1 : 0;
+  return theHost && theHost->keyDown(key.c_str(), ctrl, alt, meta, repeat, id) ? 1 : 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void yule_type_text() {
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_type_text(int id) {
   const std::string text = yule::pageText();
-  if (yule::theHost) yule::theHost->typeText(text.c_str());
+  if (yule::theHost) yule::theHost->typeText(text.c_str(), id);
+}
+
+// The page's "Skip to the card": unthrottled and silent until the card maker starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_go_fast() {
+  if (yule::theHost) yule::theHost->setFast(true);
 }

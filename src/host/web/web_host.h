@@ -39,17 +39,23 @@ class WebHost final : public Host {
   void sound(const SoundSpan& span) override;
   void pumpInput(Keyboard& keyboard) override;
   void pace(VTime now) override;
+  void report(std::string_view text) override;
 
   // Draws the screen on the canvas now, changed or not.
   void presentNow(const ScreenBuffer& screen, const Palette& palette);
   // Silences everything scheduled and forgets the clock mapping (a new run begins).
   void restart();
+  // The keys given but not taken when a run ends: none of them will be.
+  void forgetKeys();
+  // Unthrottled and silent from now on, or paced and sounding again from here.
+  void setFast(bool fast);
+  bool fast() const { return fast_; }
   const WebPaceStats& stats() const { return stats_; }
 
-  // From the page's key events.
-  bool keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat);
+  // From the page's key events; `id` names the press when the page is told what became of it.
+  bool keyDown(const char* key, bool ctrl, bool alt, bool meta, bool repeat, int id);
   // Text typed into the page's text field (UTF-8), as the PC's characters.
-  void typeText(const char* utf8);
+  void typeText(const char* utf8, int id);
 
  private:
   struct Clock {
@@ -64,8 +70,22 @@ class WebHost final : public Host {
   ScreenBuffer shown_{};  // what the canvas shows
   Palette shownPalette_{};
   bool shownValid_ = false;
-  std::deque<Keyboard::Key> keys_;
+  struct Press {
+    Keyboard::Key key;
+    int id;
+  };
+  std::deque<Press> keys_;    // not yet in the keyboard buffer
+  std::deque<int> inBuffer_;  // the ids of the keys in the keyboard buffer, oldest first
+  std::uint64_t readsSeen_ = 0, takenSeen_ = 0, thrownSeen_ = 0;
+  int reading_ = -1;  // whether the program read the keyboard since the last sync (-1: not told)
+  void tellKeys(const Keyboard& keyboard);
   bool breakPressed_ = false;
+
+  bool fast_ = false;
+  double lastTurnMs_ = 0;       // going fast: when the page last had its turn
+  bool fastScreenNew_ = false;  // going fast: latest_ is not drawn yet
+  ScreenBuffer latest_{};
+  Palette latestPalette_{};
 
   bool anchored_ = false;
   bool anchorAudio_ = false;

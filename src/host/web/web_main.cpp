@@ -1,8 +1,9 @@
 // The program in the page. The page calls main() at the first click or key press (browsers
 // start sound only then), with the URL's options: --speed X, --keys SCRIPT and --card FROM/TO
-// (a link's #card=, percent-encoded). The program runs as it does in a window; when it ends, the
-// page asks for a gesture again and the program starts afresh, and the page's restart button
-// starts it afresh at any time. The keys and the card are typed on the first start only.
+// (a link's #card=, percent-encoded), and --fast 1 to go straight to the card. The program runs
+// as it does in a window; when it ends, the page asks for a gesture again and the program starts
+// afresh, and the page's restart button starts it afresh at any time. The keys and the card are
+// typed on the first start only; the page may give a later start keys of its own.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
 #include "pc/machine.h"
+#include "pc/pc_letters.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "program/main_loop.h"
@@ -24,9 +26,13 @@ namespace {
 EM_JS(void, yule_scene_starting, (const char* name), { yule.sceneStarting(UTF8ToString(name)); });
 EM_JS(void, yule_scene_finished, (const char* name), { yule.sceneFinished(UTF8ToString(name)); });
 EM_JS(void, yule_menu_shown, (), { yule.menuShown(); });
+EM_JS(void, yule_card_maker_starting, (), { yule.cardMakerStarting(); });
+EM_JS(void, yule_run_starting, (int fast), { yule.runStarting(Boolean(fast)); });
 EM_JS(void, yule_card_names, (const char* from, const char* to),
       { yule.cardNames(UTF8ToString(from), UTF8ToString(to)); });
 EM_JS(void, yule_option_notice, (const char* text), { yule.optionNotice(UTF8ToString(text)); });
+EM_JS(void, yule_keys_letters_notice, (const char* text),
+      { yule.lettersNotice(UTF8ToString(text)); });
 EM_JS(void, yule_card_read,
       (const char* from, const char* to, const char* keptFrom, const char* keptTo,
        const char* notices),
@@ -44,7 +50,16 @@ constexpr const char* kPicturesDir = "/pictures";
 struct WebOptions {
   double speed = 1.0;
   std::vector<Key> keys;  // typed on the first start only
+  bool fast = false;      // unthrottled and silent until the card maker starts
 };
+
+// What the page asked of the next start (its "Make your own", say): fast or not, and its keys.
+struct NextRun {
+  bool set = false;
+  bool fast = false;
+  std::vector<Key> keys;
+};
+NextRun nextRun;
 
 // Each option stands on its own: a bad one is told on the page, and the others still apply.
 WebOptions parseArgs(int argc, char** argv) {
@@ -62,10 +77,15 @@ WebOptions parseArgs(int argc, char** argv) {
       } else {
         options.speed = speed;
       }
+    } else if (name == "--fast") {
+      options.fast = value == "1";
     } else if (name == "--keys") {
+      // Letters beyond ASCII become the PC's, as typing makes them.
+      const PcText text = toPcText(value);
+      if (!text.notice().empty()) yule_keys_letters_notice(text.notice().c_str());
       std::vector<Key> keys;
       std::string error;
-      if (Keyboard::parseScript(value, keys, error)) {
+      if (Keyboard::parseScript(text.chars, keys, error)) {
         options.keys.insert(options.keys.end(), keys.begin(), keys.end());
       } else {
         yule_option_notice(("keys: " + error + "; no keys are typed").c_str());
@@ -90,6 +110,12 @@ class PageObserver final : public ShowObserver {
     yule_scene_finished(name);
   }
   void menuShown() override { yule_menu_shown(); }
+  // Going straight to the card, the pacing and the sound start with the card maker (FIDELITY.md:
+  // "The web page").
+  void cardMakerStarting() override {
+    host_.setFast(false);
+    yule_card_maker_starting();
+  }
   void cardNames(const std::string& from, const std::string& to) override {
     yule_card_names(from.c_str(), to.c_str());
   }
@@ -107,8 +133,16 @@ bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrint
   Machine& m = pc();
   host.restart();
   printer.reset();
+  bool fast = firstStart && options.fast;
   // Then the real keyboard takes over.
   if (firstStart) m.keyboard().setScript(options.keys, false);
+  if (nextRun.set) {
+    m.keyboard().setScript(nextRun.keys, false);
+    fast = nextRun.fast;
+  }
+  nextRun = NextRun{};
+  host.setFast(fast);
+  yule_run_starting(fast ? 1 : 0);
   m.printer().attach(&printer);
   m.attach(&host);
   // The same run as the native program's; the restart button ends it from outside.
@@ -119,7 +153,9 @@ bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrint
     restart = true;
   }
   // The cut-off of the music still queued reaches the page at once.
+  host.setFast(false);
   host.sound(m.speaker().takeSpan(m.now()));
+  host.forgetKeys();
   m.attach(nullptr);
   m.printer().attach(nullptr);
   return !restart;
@@ -148,6 +184,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void yule_card_link_value() {
   yule::yule_link_value(yule::cardLinkValue(from, to).c_str());
 }
 
+// The next start, fast or not ("1" or "0" in FAST), with the page's text as its key script.
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_next_run(int fast) {
+  std::vector<yule::Key> keys;
+  std::string error;
+  if (!yule::Keyboard::parseScript(yule::pageText(), keys, error)) return;
+  yule::nextRun = yule::NextRun{true, fast != 0, keys};
+}
+
+// Keys that the page types for the visitor (a key script), each to the next read the program
+// makes. Called between two sync points, while the program is at one. FIDELITY.md: "The web
+// page" (keys typed for the visitor).
+extern "C" EMSCRIPTEN_KEEPALIVE void yule_type_for_visitor() {
+  std::vector<yule::Key> keys;
+  std::string error;
+  if (yule::Keyboard::parseScript(yule::pageText(), keys, error))
+    yule::pc().keyboard().setScript(keys, false);
+}
+
 // True while the card maker's editor takes the name being typed.
 extern "C" EMSCRIPTEN_KEEPALIVE int yule_reading_name() {
   return yule::g.editMode != 0 ? 1 : 0;
@@ -157,7 +211,8 @@ int main(int argc, char** argv) {
   using namespace yule;
   const WebOptions options = parseArgs(argc, argv);
   WebHost host;
-  WebPrinterTarget printer;
+  // The card on the PC's screen as it was when the card came out of the printer.
+  WebPrinterTarget printer([&host] { host.presentNow(pc().screen(), pc().palette()); });
   PageObserver observer(host);
   setShowObserver(&observer);
   for (bool first = true;; first = false) {

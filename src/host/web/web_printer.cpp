@@ -10,6 +10,7 @@ EM_JS(void, yule_card_printed, (const std::uint8_t* bytes, int count),
 std::uint8_t WebPrinterTarget::print(std::uint8_t byte) {
   card_.push_back(byte);
   if (pageEnds_.feed(byte)) {
+    if (beforeCard_) beforeCard_();
     yule_card_printed(card_.data(), static_cast<int>(card_.size()));
     card_.clear();
   }

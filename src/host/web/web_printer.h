@@ -1,7 +1,10 @@
 #pragma once
 // The printer as the page sees it: each card's byte stream is collected and, at the form feed
 // that ends it, handed to the page, which renders it, offers it for printing and for download.
+// `beforeCard` runs first, at that form feed (the page takes the screen then).
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "escp/parse.h"
@@ -11,10 +14,13 @@ namespace yule {
 
 class WebPrinterTarget final : public PrinterTarget {
  public:
+  explicit WebPrinterTarget(std::function<void()> beforeCard)
+      : beforeCard_(std::move(beforeCard)) {}
   std::uint8_t print(std::uint8_t byte) override;
   void reset();
 
  private:
+  std::function<void()> beforeCard_;
   escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
   std::vector<std::uint8_t> card_;
 };

@@ -21,15 +21,35 @@ enum class WindowAction {
   kSlower,
   kFaster,
   kListKeys,
+  kRecord,
 };
 
 struct Modifiers {
   bool ctrl = false, alt = false, shift = false;
 };
 
+// One chord, a key with Ctrl and Alt held as here, and what it does. Shift is let be, unless a
+// chord of the same key has it (Ctrl+F5 and Ctrl+Shift+F5 differ).
+struct WindowChord {
+  HostKey key;
+  Modifiers mods;
+  WindowAction action;
+};
+
+// The window keys, one line each, in the order the key list, --help and the README show them:
+// the chords (one or two), how the list names them, and what they do.
+struct WindowKey {
+  WindowChord chords[2];
+  int chordCount;
+  const char* keys;  // "F11, Alt+Enter"
+  const char* what;  // one short line
+};
+extern const WindowKey kWindowKeys[];
+extern const int kWindowKeyCount;
+
 WindowAction windowAction(HostKey key, Modifiers mods);
 
-// The window keys, one a line, for Ctrl+F1 and --help.
+// The window keys, one a line, for Ctrl+F1 and --help (from kWindowKeys).
 std::string windowKeysText();
 
 // The speed steps of Ctrl+F11 and Ctrl+F12: half and twice, from 0.25 to 16 times.

@@ -17,7 +17,7 @@ constexpr std::uint32_t kEdge = 0xFF55FFFFu;
 
 }  // namespace
 
-void TextOverlay::layout(const std::string& text, int width, int height) {
+void TextOverlay::layout(const std::string& text, int width, int height, Place place) {
   lines_.clear();
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -31,11 +31,13 @@ void TextOverlay::layout(const std::string& text, int width, int height) {
     columns = std::max(columns, l.size());
   const int textW = static_cast<int>(columns) * kGlyph + 2 * kMargin;
   const int textH = static_cast<int>(lines_.size()) * kLineHeight + 2 * kMargin;
-  scale_ = std::clamp(std::min(width * 9 / 10 / textW, height * 9 / 10 / textH), 1, 3);
-  box_.w = std::min(width, textW * scale_);
-  box_.h = std::min(height, textH * scale_);
+  const int largest = place == Place::kTop ? 2 : 3;
+  scale_ = std::clamp(std::min(width * 9 / 10 / textW, height * 9 / 10 / textH), 1, largest);
+  box_.w = std::max(0, std::min(width, textW * scale_));
+  box_.h = std::max(0, std::min(height, textH * scale_));
   box_.x = (width - box_.w) / 2;
-  box_.y = (height - box_.h) / 2;
+  box_.y =
+      place == Place::kTop ? std::min(height - box_.h, kMargin * scale_) : (height - box_.h) / 2;
 }
 
 void TextOverlay::paint(std::uint32_t* out, int pitch, int y0, int y1) const {

@@ -95,6 +95,7 @@ TEST(SynthesizerTest, EverySinkHearsTheSameSamplesAndTheHostTheEntries) {
     void sound(const SoundSpan& span) override { entries += span.count; }
     void pumpInput(Keyboard&) override {}
     void pace(VTime) override {}
+    void report(std::string_view) override {}
     void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
     std::size_t entries = 0;
     std::vector<float> kept;
@@ -126,6 +127,7 @@ TEST(SynthesizerTest, ASinkAddedLaterHearsTheToneSoundingThen) {
     void sound(const SoundSpan&) override {}
     void pumpInput(Keyboard&) override {}
     void pace(VTime) override {}
+    void report(std::string_view) override {}
     void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
     std::vector<float> kept;
   } all, late;

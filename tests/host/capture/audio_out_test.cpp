@@ -75,7 +75,8 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
   HeadlessHost headless;
   WavWriter wav;
   std::string error;
-  ASSERT_TRUE(wav.open(path, kAudioRate, error)) << error;
+  const Status opened = wav.open(path, kAudioRate);
+  ASSERT_TRUE(opened) << opened.reason();
   Synthesizer synthesizer(headless);
   synthesizer.listen(&wav);
   Machine& m = pc();
@@ -90,7 +91,8 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
   m.speaker().cutOff(m.now());
   m.sync();
   m.attach(nullptr);
-  ASSERT_TRUE(wav.close(error)) << error;
+  const Status closed = wav.close();
+  ASSERT_TRUE(closed) << closed.reason();
 
   std::vector<float> samples;
   int rate = 0;
@@ -145,12 +147,13 @@ TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
   for (const Case& c : cases)
     samples.push_back(c.sample);
   WavWriter wav;
-  std::string error;
-  ASSERT_TRUE(wav.open(path, 48000, error)) << error;
+  const Status opened = wav.open(path, 48000);
+  ASSERT_TRUE(opened) << opened.reason();
   // One at a time, so that a sample inside -1..1 takes the path of a span that needs no clipping.
   for (const float& sample : samples)
     wav.write(&sample, 1);
-  ASSERT_TRUE(wav.close(error)) << error;
+  const Status closed = wav.close();
+  ASSERT_TRUE(closed) << closed.reason();
 
   std::ifstream in(path, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});

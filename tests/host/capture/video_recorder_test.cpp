@@ -106,6 +106,7 @@ class SoundKeeper final : public Host, public SampleSink {
   void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
   void pumpInput(Keyboard&) override {}
   void pace(VTime) override {}
+  void report(std::string_view) override {}
   std::vector<float> kept;
 };
 

@@ -22,6 +22,7 @@
 
 #include "card/card_fixture.h"
 #include "card/printing.h"
+#include "escp/pdf.h"
 #include "host/capture/ffmpeg_process.h"
 #include "host/print_module/card_render.h"
 #include "host/printer/printer_targets.h"
@@ -236,7 +237,7 @@ TEST_F(CupsPrintingTest, ACardArrivesAsOnePagePdfAtItsTrueSize) {
   pc().fillRect(2, 2, 317, 197, 0);
   pc().writeText(12, 15, "Yulecard");
 
-  CupsTarget target("", CardPaper::kLetter, log);  // the default queue
+  CupsTarget target("", escp::Paper::kLetter, log);  // the default queue
   printThrough(target);
   ASSERT_EQ(log_.size(), 1u);
   const std::string said = "printer PDF as job ";
@@ -262,7 +263,7 @@ TEST_F(CupsPrintingTest, ACardArrivesAsOnePagePdfAtItsTrueSize) {
   printThrough(recorder);
   const fs::path direct = dir_ / "direct.pdf";
   std::string error;
-  ASSERT_TRUE(renderCard(recorder.taken, direct, CardPaper::kLetter, -1, error)) << error;
+  ASSERT_EQ(escp::renderPdf(escp::parse(recorder.taken), direct, escp::Paper::kLetter), "");
   const Ink want = pagesOf(direct).at(0);
   EXPECT_NEAR(ink.left, want.left, 0.04);
   EXPECT_NEAR(ink.top, want.top, 0.04);
@@ -270,7 +271,7 @@ TEST_F(CupsPrintingTest, ACardArrivesAsOnePagePdfAtItsTrueSize) {
 
 TEST_F(CupsPrintingTest, ARefusedJobOrNoSchedulerIsAPrinterErrorWithCupsReason) {
   ASSERT_EQ(std::system("cupsreject PDF"), 0);
-  CupsTarget refused("PDF", CardPaper::kLetter, log);
+  CupsTarget refused("PDF", escp::Paper::kLetter, log);
   printThrough(refused);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("CUPS printer PDF refused the card: "), std::string::npos) << log_[0];
@@ -280,7 +281,7 @@ TEST_F(CupsPrintingTest, ARefusedJobOrNoSchedulerIsAPrinterErrorWithCupsReason) 
 
   log_.clear();
   pc().clearScreen();
-  CupsTarget missing("NoSuchQueue", CardPaper::kLetter, log);
+  CupsTarget missing("NoSuchQueue", escp::Paper::kLetter, log);
   printThrough(missing);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("CUPS printer NoSuchQueue: "), std::string::npos) << log_[0];
@@ -289,7 +290,7 @@ TEST_F(CupsPrintingTest, ARefusedJobOrNoSchedulerIsAPrinterErrorWithCupsReason) 
   stopScheduler();
   log_.clear();
   pc().clearScreen();
-  CupsTarget gone("PDF", CardPaper::kLetter, log);
+  CupsTarget gone("PDF", escp::Paper::kLetter, log);
   printThrough(gone);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("no CUPS scheduler is running (nothing answers at " + socket_.string()),

@@ -84,7 +84,7 @@ TEST_F(PrinterTargetTest, AFileGetsTheRawStreamAndFailuresBecomeStatuses) {
 TEST_F(PrinterTargetTest, DefaultCardsTakeTheNextFreeNumber) {
   std::ofstream(dir_ / "card-1.prn") << "x";
   std::ofstream(dir_ / "card-2.pdf") << "x";
-  CardFilesTarget t(dir_, CardPaper::kSystemDefault, log_);
+  CardFilesTarget t(dir_, escp::Paper::kSystemDefault, log_);
   EXPECT_EQ(send(t, kCard).back(), kReady);
   EXPECT_EQ(readAll(dir_ / "card-3.prn"), std::string(kCard.begin(), kCard.end()));
   EXPECT_TRUE(logged("card-3.prn"));
@@ -95,7 +95,7 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeTheNextFreeNumber) {
 
 TEST_F(PrinterTargetTest, DefaultCardsMakeTheirFolderAtTheFirstCard) {
   const fs::path folder = dir_ / "Documents" / "Yulecard";
-  CardFilesTarget t(folder, CardPaper::kSystemDefault, log_);
+  CardFilesTarget t(folder, escp::Paper::kSystemDefault, log_);
   EXPECT_FALSE(fs::exists(dir_ / "Documents"));
   EXPECT_EQ(send(t, kCard).back(), kReady);
   EXPECT_EQ(readAll(folder / "card-1.prn"), std::string(kCard.begin(), kCard.end()));
@@ -106,7 +106,7 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
   fs::create_symlink(dir_ / "elsewhere.pdf", dir_ / "card-1.pdf");
   fs::create_symlink(dir_ / "elsewhere.prn", dir_ / "card-2.prn");
   {
-    CardFilesTarget t(dir_, CardPaper::kSystemDefault, log_);
+    CardFilesTarget t(dir_, escp::Paper::kSystemDefault, log_);
     EXPECT_EQ(send(t, kCard).back(), kReady);
   }
   EXPECT_EQ(readAll(dir_ / "card-3.prn"), std::string(kCard.begin(), kCard.end()));
@@ -122,7 +122,7 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
   ::setrlimit(RLIMIT_FSIZE, &none);
   std::uint8_t status;
   {
-    CardFilesTarget t(dir_, CardPaper::kSystemDefault, log_);
+    CardFilesTarget t(dir_, escp::Paper::kSystemDefault, log_);
     status = t.print(27);
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
@@ -134,7 +134,7 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
 
 TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {
   std::ofstream(dir_ / "file") << "x";
-  CardFilesTarget under(dir_ / "file" / "cards", CardPaper::kSystemDefault, log_);
+  CardFilesTarget under(dir_ / "file" / "cards", escp::Paper::kSystemDefault, log_);
   EXPECT_EQ(under.print(27), kTimeOut);
   EXPECT_TRUE(logged("cannot make the folder"));
 }

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -116,6 +118,44 @@ TEST_F(SdlHostTest, CtrlF1ShowsTheKeysOverThePicture) {
   EXPECT_NE(shown, before);
   EXPECT_EQ(after, before);
   EXPECT_EQ(kb.read(), "");
+}
+
+// What a window key did shows over the picture, in the window's pixels only, and goes once its
+// time is up.
+TEST(SdlHostNotice, ShowsForAMomentInTheWindowOnly) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlHostOptions options;
+  options.noticeTime = std::chrono::milliseconds(50);
+  std::string error;
+  auto host = SdlHost::open(options, error);
+  ASSERT_TRUE(host) << error;
+  ScreenBuffer screen{};
+  const Palette palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF};
+  host->present(screen, palette);
+  std::vector<std::uint32_t> before, shown, after;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host->capture(before, w, h));
+  Keyboard kb;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F12;  // twice the speed: "speed 2x"
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  host->pumpInput(kb);
+  ASSERT_TRUE(host->capture(shown, w, h));
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  host->pumpInput(kb);
+  ASSERT_TRUE(host->capture(after, w, h));
+  ASSERT_EQ(shown.size(), before.size());
+  int lastRow = -1;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] != before[i]) lastRow = static_cast<int>(i) / w;
+  EXPECT_GE(lastRow, 0) << "no notice";
+  EXPECT_LT(lastRow, h / 4) << "the notice is not at the top";
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(kb.read(), "");
+  host.reset();
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 // The window's own pixels (software renderers) and a texture (GPUs) show the same frames. The

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "host/window/hotkeys.h"
 #include "host/window/window_fit.h"
 
@@ -8,7 +12,7 @@ namespace {
 
 TEST(WindowKeysTest, OnlyTheWindowsOwnChordsAreKeptFromThePc) {
   const Modifiers none{}, ctrl{true, false, false}, alt{false, true, false},
-      ctrlAlt{true, true, false};
+      ctrlAlt{true, true, false}, ctrlShift{true, false, true};
   struct Case {
     HostKey key;
     Modifiers mods;
@@ -18,6 +22,10 @@ TEST(WindowKeysTest, OnlyTheWindowsOwnChordsAreKeptFromThePc) {
       {HostKey::kF2, ctrl, WindowAction::kPause},
       {HostKey::kPause, alt, WindowAction::kPause},
       {HostKey::kF5, ctrl, WindowAction::kScreenshot},
+      {HostKey::kF5, ctrlShift, WindowAction::kRecord},
+      // Shift is let be where no chord of the key names it.
+      {HostKey::kF6, ctrlShift, WindowAction::kVolumeDown},
+      {HostKey::kF9, ctrlShift, WindowAction::kQuit},
       {HostKey::kF6, ctrl, WindowAction::kVolumeDown},
       {HostKey::kF7, ctrl, WindowAction::kVolumeUp},
       {HostKey::kF8, ctrl, WindowAction::kMute},
@@ -40,6 +48,34 @@ TEST(WindowKeysTest, OnlyTheWindowsOwnChordsAreKeptFromThePc) {
     EXPECT_EQ(windowAction(c.key, c.mods), c.action)
         << static_cast<int>(c.key) << " ctrl " << c.mods.ctrl << " alt " << c.mods.alt;
   }
+}
+
+// The key list, --help and the README's table all name the keys of one table.
+TEST(WindowKeysTest, TheListAndTheReadmeNameEveryKeyOfTheTable) {
+  const std::string list = windowKeysText();
+  std::ifstream readme(std::string(YULE_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme);
+  std::vector<std::string> rows;  // the first column of the README's table of keys
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "| key | what it does |") {
+      inTable = true;
+    } else if (inTable && line.rfind("| ", 0) == 0) {
+      rows.push_back(line.substr(2, line.find(" |", 2) - 2));
+    } else if (inTable && line.rfind("|---", 0) != 0) {
+      break;
+    }
+  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kWindowKeyCount) + 1);  // and the PC's Break
+  for (int i = 0; i < kWindowKeyCount; ++i) {
+    const WindowKey& k = kWindowKeys[i];
+    EXPECT_EQ(rows[i], k.keys);
+    EXPECT_NE(list.find(std::string(k.keys) + " "), std::string::npos) << k.keys;
+    EXPECT_NE(list.find(k.what), std::string::npos) << k.keys;
+    for (int c = 0; c < k.chordCount; ++c)
+      EXPECT_EQ(windowAction(k.chords[c].key, k.chords[c].mods), k.chords[c].action) << k.keys;
+  }
+  EXPECT_EQ(rows.back().rfind("Ctrl+Break", 0), 0u) << rows.back();
 }
 
 TEST(WindowKeysTest, SpeedVolumeAndTitleStayInTheirRanges) {

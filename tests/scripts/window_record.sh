@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The window's recording key and its notices, under a virtual X display with real X events:
+# Ctrl+Shift+F5 starts and stops an MP4 with sound in the videos folder under Yulecard/, and
+# says where it went; what a key did shows over the top of the window's picture for a moment,
+# and never in --screenshot or --record, which take the PC's screen.
+set -euo pipefail
+build=$1
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1024x768
+command -v ffprobe >/dev/null || { echo "ffprobe is not installed"; exit 1; }
+export SDL_AUDIODRIVER=dummy
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME"
+fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
+
+# Recording from the key, then paused (the picture stands still): without a notice (a), with
+# "sound off" over it (b), the recording stopped while it shows, and quit at once.
+"$build/yulecard" --pictures "$build/pictures" --record "$work/run.mp4" \
+  --screenshot "$work/end.png" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard sleep:500 ctrl+shift+F5 sleep:2500 ctrl+F2 sleep:2500 \
+  shot:"$work/a.ppm" ctrl+F8 sleep:300 shot:"$work/b.ppm" ctrl+shift+F5 sleep:300 ctrl+F9 ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+wait $prog || fail "the run failed"
+video=$(ls "$HOME"/Videos/Yulecard/yulecard_*.mp4 2>/dev/null | head -n1)
+[ -n "$video" ] || fail "no video in ~/Videos/Yulecard"
+grep -q "recorded $video" "$work/stderr" || fail "stderr does not say where the video went"
+streams=$(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 "$video")
+echo "recorded from the key: $(basename "$video"): $(echo $streams)"
+echo "$streams" | grep -q "^video," && echo "$streams" | grep -q "^audio," ||
+  fail "the video lacks a stream: $streams"
+awk -F, '$1 == "audio" { exit !($2 > 2) }' <<<"$streams" || fail "the sound is too short"
+
+# The last frames of both videos, at the PC's size, beside the screenshot.
+for v in run:"$work/run.mp4" key:"$video"; do
+  ffmpeg -v error -sseof -0.1 -i "${v#*:}" -frames:v 1 -vf scale=320:200:flags=neighbor \
+    -f rawvideo -pix_fmt rgb24 -y "$work/${v%%:*}.rgb"
+done
+ffmpeg -v error -i "$work/end.png" -f rawvideo -pix_fmt rgb24 -y "$work/end.rgb"
+python3 - "$work" <<'PY' || fail "a notice reached a file, or did not show in the window"
+import sys
+work = sys.argv[1]
+def ppm(name):
+    data = open(f"{work}/{name}", "rb").read().split(b"\n", 3)
+    w, h = map(int, data[1].split())
+    return w, h, data[3]
+# In the window: the notice changes only the top of the picture.
+w, h, a = ppm("a.ppm")
+_, _, b = ppm("b.ppm")
+rows = [y for y in range(h) if a[y * w * 3:(y + 1) * w * 3] != b[y * w * 3:(y + 1) * w * 3]]
+print(f"window: the notice changed rows {rows[0]}..{rows[-1]} of {h}" if rows else "no notice")
+assert rows and rows[-1] < h // 8
+# In the files: the top middle, where the notice was, is as in the screenshot.
+end = open(f"{work}/end.rgb", "rb").read()
+for name in ("run.rgb", "key.rgb"):
+    frame = open(f"{work}/{name}", "rb").read()
+    diff = [abs(frame[(y * 320 + x) * 3 + c] - end[(y * 320 + x) * 3 + c])
+            for y in range(0, 25) for x in range(100, 220) for c in range(3)]
+    print(f"{name}: mean difference from the screenshot at the top {sum(diff) / len(diff):.1f}")
+    assert sum(diff) / len(diff) < 12
+PY
