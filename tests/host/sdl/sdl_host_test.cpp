@@ -125,7 +125,7 @@ TEST_F(SdlHostTest, CtrlF1ShowsTheKeysOverThePicture) {
 TEST(SdlHostNotice, ShowsForAMomentInTheWindowOnly) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   SdlHostOptions options;
-  options.noticeTime = std::chrono::milliseconds(50);
+  options.noticeTime = std::chrono::milliseconds(500);
   std::string error;
   auto host = SdlHost::open(options, error);
   ASSERT_TRUE(host) << error;
@@ -143,7 +143,7 @@ TEST(SdlHostNotice, ShowsForAMomentInTheWindowOnly) {
   SDL_PushEvent(&e);
   host->pumpInput(kb);
   ASSERT_TRUE(host->capture(shown, w, h));
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
   host->pumpInput(kb);
   ASSERT_TRUE(host->capture(after, w, h));
   ASSERT_EQ(shown.size(), before.size());
