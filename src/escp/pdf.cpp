@@ -188,7 +188,12 @@ struct PdfBook::Impl {
 
 // The file's head: the catalogue, the date, the font and its glyphs.
 bool PdfBook::Impl::start(std::string& error) {
+  // One run at a time grows a book: a second one is told, and never mixes its pages in.
   if (!out.open(path, error)) return false;
+  if (!out.lock(error)) {
+    out.abandon();
+    return false;
+  }
   open = true;
   bool ok = write("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
   ok = ok && object(kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");

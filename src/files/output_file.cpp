@@ -1,6 +1,7 @@
 #include "files/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,8 @@ bool OutputFile::commit(std::string& error) {
     return false;
   }
   temp_.clear();
+  if (oldLock_ >= 0) ::close(oldLock_);
+  oldLock_ = -1;
   return true;
 }
 
@@ -145,10 +148,37 @@ bool OutputFile::place(std::string& error) {
   }
   if (!temp_.empty()) placed_ = true;
   temp_.clear();
+  if (oldLock_ >= 0) ::close(oldLock_);  // replaced: ours is the file now, and locked
+  oldLock_ = -1;
+  return true;
+}
+
+bool OutputFile::lock(std::string& error) {
+  if (!file_) {
+    error = cannotWrite(path_, EBADF);
+    return false;
+  }
+  const auto busy = [&] {
+    error = path_.string() + " is being written by another program";
+    return false;
+  };
+  if (::flock(::fileno(file_), LOCK_EX | LOCK_NB) != 0) return busy();
+  if (temp_.empty() || oldLock_ >= 0) return true;
+  // The file that the path holds now: another writer of it holds its lock.
+  struct stat st {};
+  if (::stat(final_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  oldLock_ = ::open(final_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (oldLock_ >= 0 && ::flock(oldLock_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(oldLock_);
+    oldLock_ = -1;
+    return busy();
+  }
   return true;
 }
 
 void OutputFile::abandon() {
+  if (oldLock_ >= 0) ::close(oldLock_);
+  oldLock_ = -1;
   if (file_) std::fclose(file_);
   file_ = nullptr;
   if (!temp_.empty()) ::unlink(temp_.c_str());

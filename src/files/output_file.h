@@ -25,6 +25,10 @@ class OutputFile {
   // that grows and is whole after each piece. After the first, it only flushes. Returns false
   // with `error` set, the file then left as it was.
   bool place(std::string& error);
+  // Makes this the only writer of the file among the writers that lock it (flock): the file
+  // being written, and what the path holds now, are locked until the end. Returns false with
+  // `error` set ("PATH is being written by another program") when another has it.
+  bool lock(std::string& error);
   // Whether the output goes to a device or FIFO as it is (it cannot be cut back or read).
   bool direct() const { return file_ != nullptr && temp_.empty() && !placed_; }
   // Closes and removes what was written under the hidden name.
@@ -36,6 +40,7 @@ class OutputFile {
   std::filesystem::path final_;  // where the file goes: `path_` with its links followed
   std::filesystem::path temp_;   // the hidden name, or empty when written directly
   bool placed_ = false;          // put in place by place(), still open
+  int oldLock_ = -1;             // what the path held, locked until it is replaced
 };
 
 // Whether `path` can be written, told before a run starts: it names a regular file, a device, a

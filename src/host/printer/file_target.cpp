@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,14 @@ std::uint8_t FileTarget::openTarget() {
   kind_ = S_ISREG(st.st_mode)                            ? Kind::kFile
           : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? Kind::kPipe
                                                          : Kind::kDevice;
+  // One run at a time prints to a file: a second one fails at its first card, told why, and
+  // never mixes its cards in.
+  if (kind_ == Kind::kFile && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    log_("printer: " + path_.string() + " is being printed to by another program");
+    return printer_status::kTimeOut;
+  }
   return printer_status::kReady;
 }
 

@@ -60,6 +60,29 @@ class PrinterTargetTest : public ::testing::Test {
   std::vector<std::string> lines_;
 };
 
+// Two runs on one printer file: the first has it until its end, and the second fails at its
+// first card, saying why, instead of mixing its cards in; a raw file and a card PDF alike.
+TEST_F(PrinterTargetTest, TwoRunsOnOneFileNeverMix) {
+  for (const char* name : {"cards.prn", "cards.pdf"}) {
+    SCOPED_TRACE(name);
+    PrinterSetup setup;
+    setup.target = (dir_ / name).string();
+    setup.log = log_;
+    std::string error;
+    const auto first = makePrinterTarget(setup, error);
+    const auto second = makePrinterTarget(setup, error);
+    ASSERT_TRUE(first && second) << error;
+    EXPECT_EQ(send(*first, kCard).back(), kReady);
+    const std::string after = readAll(dir_ / name);
+    const std::vector<std::uint8_t> statuses = send(*second, kCard);
+    EXPECT_TRUE(statuses.back() & kFailureBits);
+    EXPECT_TRUE(logged("by another program")) << name;
+    EXPECT_EQ(readAll(dir_ / name), after);
+    EXPECT_EQ(send(*first, kCard).back(), kReady);  // the first goes on
+    lines_.clear();
+  }
+}
+
 TEST_F(PrinterTargetTest, AFileGetsTheRawStreamAndFailuresBecomeStatuses) {
   const fs::path out = dir_ / "card.prn";
   std::ofstream(out) << "old contents";
