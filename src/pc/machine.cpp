@@ -55,6 +55,7 @@ void Machine::reset(const MachineConfig& config) {
   costs_ = scaledCosts(config.speed);
   host_ = nullptr;
   endRequest_.reset();
+  endSignal_ = 0;
   now_ = 0;
   frame_ = 0;
   nextFrame_ = frameStart(1);
@@ -258,7 +259,10 @@ void Machine::requestEnd(int exitCode, std::string reason) {
 }
 
 void Machine::endIfRequested() {
-  if (!endRequest_) return;
+  if (!endRequest_) {
+    if (const int signal = endSignal_) throw ProgramEnd{128 + signal, ""};
+    return;
+  }
   const ProgramEnd end = std::move(*endRequest_);
   endRequest_.reset();
   throw end;
