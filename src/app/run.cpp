@@ -147,12 +147,9 @@ std::vector<std::uint32_t> loadIcon(int& size) {
   for (const fs::path& p : iconFiles()) {
     std::error_code ec;
     if (!fs::exists(p, ec)) continue;
-    std::vector<std::uint32_t> pixels;
-    int w = 0, h = 0;
-    std::string error;
-    if (readArgbPng(p, w, h, pixels, error) && w == h) {
-      size = w;
-      return pixels;
+    if (Result<ArgbImage> icon = readArgbPng(p); icon && icon->width == icon->height) {
+      size = icon->width;
+      return std::move(icon->pixels);
     }
   }
   size = 0;
@@ -476,13 +473,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sceneShots) tell("--scene-shots", chain.sceneShots->status());
   if (chain.sound.isOpen()) tell("--audio-out", chain.sound.close());
 
-  if (!options.screenshot.empty()) {
-    std::string error;
-    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      message("--screenshot: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
+  if (!options.screenshot.empty())
+    tell("--screenshot", writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette())));
   return exitCode;
 }
 
