@@ -325,15 +325,18 @@ int openHost(const Options& options, RunChain& chain) {
     chain.host = std::make_unique<HeadlessHost>();
     return 0;
   }
-  std::string error;
-  if (const WindowModule* window = windowModule(error)) {
-    chain.host = window->open(windowOptions(options, chain), error);
-    if (chain.host) chain.device = window->soundDevice(*chain.host);
+  const Result<const WindowModule*> window = windowModule();
+  if (!window) {
+    message(window.reason());
+    return 1;
   }
+  std::string error;
+  chain.host = (*window)->open(windowOptions(options, chain), error);
   if (!chain.host) {
     message(error);
     return 1;
   }
+  chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }
 
