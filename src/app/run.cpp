@@ -92,9 +92,9 @@ bool checkOutputs(const Options& options) {
   for (const Output& o :
        {Output{"--screenshot", options.screenshot}, Output{"--contact-sheet", options.contactSheet},
         Output{"--audio-out", options.audioOut}}) {
-    std::string error;
-    if (!o.path.empty() && !checkWritable(o.path, error)) {
-      message(std::string(o.option) + ": " + error);
+    if (o.path.empty()) continue;
+    if (const Status writable = checkWritable(o.path); !writable) {
+      message(std::string(o.option) + ": " + writable.reason());
       ok = false;
     }
   }
@@ -167,10 +167,9 @@ SettingsFile readSettings(Options& options) {
         "and the user has no entry in the password database)");
     return file;
   }
-  std::vector<std::string> messages;
-  file = loadSettings(path, messages);
-  for (const std::string& m : messages)
-    message(m);
+  file = loadSettings(path);
+  for (const std::string& problem : file.problems)
+    message(problem);
   if (!file.refusedCommand.empty() && options.printer.empty()) message(file.refusedCommand);
   applySettings(file.values, options);
   return file;
@@ -453,9 +452,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (options.headless && chain.cardWatch && chain.cardWatch->failed() && exitCode == 0)
     exitCode = 1;
   if (chain.window.opened.width > 0 && !options.noConfig) {
-    std::string error;
-    if (!saveSettings(chain.settings, windowChanges(chain.window), error))
-      message("settings: " + error);
+    if (const Status saved = saveSettings(chain.settings, windowChanges(chain.window)); !saved)
+      message("settings: " + saved.reason());
   }
   if (chain.video) {
     std::string error;

@@ -96,9 +96,9 @@ TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
   for (const Refused& row : {Refused{dir / "real", "Is a directory"},
                              Refused{dir / "no" / "such.png", "No such file or directory"}}) {
     SCOPED_TRACE(row.path);
-    std::string error;
-    EXPECT_FALSE(checkWritable(row.path, error));
-    EXPECT_EQ(error, "cannot write " + row.path.string() + ": " + row.reason);
+    const Status writable = checkWritable(row.path);
+    EXPECT_FALSE(writable);
+    EXPECT_EQ(writable.reason(), "cannot write " + row.path.string() + ": " + row.reason);
     const Status written = writeIndexedPng(row.path, img);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.reason(), "cannot write " + row.path.string() + ": " + row.reason);
