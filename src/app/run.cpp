@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "anim/show_observer.h"
 #include "app/option_values.h"
 #include "app/options.h"
 #include "app/outputs.h"
@@ -34,7 +35,6 @@
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "program/main_loop.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 

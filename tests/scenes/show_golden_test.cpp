@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "host/capture/png_file.h"
 #include "host/capture/scene_shots.h"
 #include "pc/machine.h"
@@ -22,7 +23,6 @@
 #include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/scene_fixture.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {

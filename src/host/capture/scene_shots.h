@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "anim/show_observer.h"
 #include "messages/status.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 

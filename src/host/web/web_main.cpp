@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "card/card_link.h"
 #include "host/web/web_host.h"
 #include "host/web/web_printer.h"
@@ -18,7 +19,6 @@
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "program/main_loop.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {
