@@ -236,7 +236,6 @@ struct RunChain {
   SettingsFile settings;
   SdlWindowReport window;  // the window as opened and as the user left it
   std::unique_ptr<CardWatch> cardWatch;
-  std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
 // The steps that build the chain. Each returns 0 to go on, or the exit code once the error has
@@ -394,11 +393,12 @@ int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& ke
   return 0;
 }
 
-// The machine attached to the front of the chain, behind the signal watch, and to the printer.
+// The machine attached to the front of the chain and to the printer. A signal that came before
+// the machine was set up ends the run at its first sync.
 void attachMachine(const Options& options, RunChain& chain, Host& front) {
   Machine& m = pc();
-  chain.signals = std::make_unique<SignalWatch>(front);
-  m.attach(chain.signals.get());
+  m.attach(&front);
+  if (const int signal = endingSignal()) m.requestEndFromSignal(signal);
   chain.cardWatch = std::make_unique<CardWatch>(*chain.printer, options.card && options.headless);
   m.printer().attach(chain.cardWatch.get());
 }

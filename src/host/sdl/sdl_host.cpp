@@ -665,8 +665,8 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
     handleEvent(e, keyboard);
   expireNotice();
   // Paused, the program waits here, so its virtual time stands still; the window goes on
-  // answering. A window that was closed waits no longer.
-  while (paused_ && !closed_) {
+  // answering. A window that was closed, or a run asked to end (a signal), waits no longer.
+  while (paused_ && !closed_ && !m.endRequested()) {
     if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e, keyboard);
     expireNotice();
   }
