@@ -92,9 +92,9 @@ bool checkOutputs(const Options& options) {
   for (const Output& o :
        {Output{"--screenshot", options.screenshot}, Output{"--contact-sheet", options.contactSheet},
         Output{"--audio-out", options.audioOut}}) {
-    std::string error;
-    if (!o.path.empty() && !checkWritable(o.path, error)) {
-      message(std::string(o.option) + ": " + error);
+    if (o.path.empty()) continue;
+    if (const Status writable = checkWritable(o.path); !writable) {
+      message(std::string(o.option) + ": " + writable.reason());
       ok = false;
     }
   }
@@ -147,12 +147,9 @@ std::vector<std::uint32_t> loadIcon(int& size) {
   for (const fs::path& p : iconFiles()) {
     std::error_code ec;
     if (!fs::exists(p, ec)) continue;
-    std::vector<std::uint32_t> pixels;
-    int w = 0, h = 0;
-    std::string error;
-    if (readArgbPng(p, w, h, pixels, error) && w == h) {
-      size = w;
-      return pixels;
+    if (Result<ArgbImage> icon = readArgbPng(p); icon && icon->width == icon->height) {
+      size = icon->width;
+      return std::move(icon->pixels);
     }
   }
   size = 0;
@@ -170,10 +167,9 @@ SettingsFile readSettings(Options& options) {
         "and the user has no entry in the password database)");
     return file;
   }
-  std::vector<std::string> messages;
-  file = loadSettings(path, messages);
-  for (const std::string& m : messages)
-    message(m);
+  file = loadSettings(path);
+  for (const std::string& problem : file.problems)
+    message(problem);
   if (!file.refusedCommand.empty() && options.printer.empty()) message(file.refusedCommand);
   applySettings(file.values, options);
   return file;
@@ -327,15 +323,18 @@ int openHost(const Options& options, RunChain& chain) {
     chain.host = std::make_unique<HeadlessHost>();
     return 0;
   }
-  std::string error;
-  if (const WindowModule* window = windowModule(error)) {
-    chain.host = window->open(windowOptions(options, chain), error);
-    if (chain.host) chain.device = window->soundDevice(*chain.host);
+  const Result<const WindowModule*> window = windowModule();
+  if (!window) {
+    message(window.reason());
+    return 1;
   }
+  std::string error;
+  chain.host = (*window)->open(windowOptions(options, chain), error);
   if (!chain.host) {
     message(error);
     return 1;
   }
+  chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }
 
@@ -453,9 +452,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (options.headless && chain.cardWatch && chain.cardWatch->failed() && exitCode == 0)
     exitCode = 1;
   if (chain.window.opened.width > 0 && !options.noConfig) {
-    std::string error;
-    if (!saveSettings(chain.settings, windowChanges(chain.window), error))
-      message("settings: " + error);
+    if (const Status saved = saveSettings(chain.settings, windowChanges(chain.window)); !saved)
+      message("settings: " + saved.reason());
   }
   if (chain.video) {
     std::string error;
@@ -476,13 +474,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sceneShots) tell("--scene-shots", chain.sceneShots->status());
   if (chain.sound.isOpen()) tell("--audio-out", chain.sound.close());
 
-  if (!options.screenshot.empty()) {
-    std::string error;
-    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      message("--screenshot: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
+  if (!options.screenshot.empty())
+    tell("--screenshot", writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette())));
   return exitCode;
 }
 

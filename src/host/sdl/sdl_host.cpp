@@ -544,12 +544,11 @@ NoHost noHost;
 void SdlHost::saveScreenshot() {
   const std::filesystem::path path = newUserFile("PICTURES", ".png", "screenshot");
   if (path.empty()) return notify("screenshot not saved");
-  std::string error;
-  if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
+  if (const Status saved = writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette))) {
     message("screenshot saved to " + path.string());
     notify("screenshot saved: " + shortPath(path));
   } else {
-    message("screenshot: " + error);
+    message("screenshot: " + saved.reason());
     notify("screenshot not saved");
   }
 }

@@ -198,11 +198,10 @@ TEST(VideoRecorderTest, TheShowAsAnMp4HasItsLengthItsCarolsAndItsScenes) {
   ASSERT_EQ(scenes.names[3], "scene4");
   const auto [from, to] = scenes.still[3];
   ASSERT_GT(to - from, kTicksPerSecond / 10);
-  IndexedImage shot;
-  std::string error;
-  ASSERT_TRUE(
-      readIndexedPng(fs::path(YULE_SOURCE_DIR) / "tests/golden/show/004-scene4.png", shot, error))
-      << error;
+  const Result<IndexedImage> read =
+      readIndexedPng(fs::path(YULE_SOURCE_DIR) / "tests/golden/show/004-scene4.png");
+  ASSERT_TRUE(read) << read.reason();
+  const IndexedImage& shot = *read;
   const std::vector<int> frame = frameAt(file, toSeconds((from + to) / 2), pc().palette());
   ASSERT_EQ(frame.size(), shot.pixels.size());
   int wrong = 0;
