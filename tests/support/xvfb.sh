@@ -9,7 +9,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  # A loaded machine may take a while to start it (its keymap is compiled at start-up).
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   DISPLAY=:$(head -n1 "$work/display")
   export DISPLAY
   # Under the leak checker: SDL loads the display libraries at run time and unloads them at the
