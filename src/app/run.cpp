@@ -283,7 +283,8 @@ int makePrinter(const Options& options, RunChain& chain) {
     message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
     return 1;
   }
-  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(escp::Paper::kSystemDefault);
+  printerSetup.paper =
+      valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   printerSetup.deliverBeforeEnd = options.card && options.headless;
   std::string printerError;
