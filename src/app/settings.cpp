@@ -15,10 +15,10 @@
 
 #include "app/option_values.h"
 #include "app/options.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "files/read_limited.h"
 #include "host/desktop/user_dirs.h"
-#include "host/printer/printer_targets.h"
 #include "host/window/window_scaler.h"
 
 namespace yule {
@@ -107,7 +107,7 @@ std::string setValue(Settings& s, const std::string& section, const std::string&
       s.printer = value;
       return "";
     }
-    if (key == "paper") return oneOf(s.paper, kCardPapers);
+    if (key == "paper") return oneOf(s.paper, escp::kPapers);
   }
   return "unknown";
 }
