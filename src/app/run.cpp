@@ -347,7 +347,7 @@ std::vector<Key> scriptKeys(const Options& options) {
   for (const std::string& notice : options.card->notices)
     message("--card: " + notice);
   std::vector<Key> keys;
-  for (char c : options.card->keys)
+  for (char c : options.cardShort ? options.card->keysWithoutShow() : options.card->keys)
     keys.push_back(Key::typing(c));
   return keys;
 }
