@@ -329,33 +329,51 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
     const std::uint32_t red = part(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
     yuv[i] = 0xFF000000u | luma << 16 | blue << 8 | red;
   }
+  // Only the rows that show a screen row that changed since the frame before are made afresh;
+  // the rest of the frame before stands.
+  const bool whole = scaler_.width() != kMp4Width || !(picture.palette == sent_.palette);
   if (scaler_.width() != kMp4Width) {
     scaler_.resize(ScalingMode::kSharp, kMp4Width, kMp4Height);
     source_.resize(std::size_t{kScreenWidth} * kScreenHeight);
     scaled_.resize(std::size_t{kMp4Width} * kMp4Height);
   }
-  for (int row = 0; row < kScreenHeight; ++row)
-    decodeRow(picture.screen, row, yuv, source_.data() + std::size_t{kScreenWidth} * row);
-  scaler_.scaleRows(source_.data(), scaled_.data(), kMp4Width, 0, kMp4Height);
+  bool changed[kScreenHeight];
+  for (int row = 0; row < kScreenHeight; ++row) {
+    const std::size_t at = static_cast<std::size_t>(rowOffset(row));
+    changed[row] = whole || std::memcmp(&picture.screen[at], &sent_.screen[at],
+                                        kScreenWidth / 4) != 0;
+    if (changed[row])
+      decodeRow(picture.screen, row, yuv, source_.data() + std::size_t{kScreenWidth} * row);
+  }
+  const auto dirty = [&](int y) {
+    const WindowScaler::Tap& t = scaler_.rowTap(y);
+    return t.first < 0 || changed[t.first] || changed[t.second];
+  };
 
   constexpr std::size_t kLuma = std::size_t{kMp4Width} * kMp4Height;
   constexpr std::size_t kChroma = kLuma / 4;
   block_.resize(kLuma + 2 * kChroma);
-  std::uint8_t* y = block_.data();
-  std::uint8_t* u = y + kLuma;
-  std::uint8_t* v = u + kChroma;
-  const std::uint32_t* in = scaled_.data();
-  for (std::size_t i = 0; i < kLuma; ++i)
-    y[i] = static_cast<std::uint8_t>(in[i] >> 16);
-  for (int row = 0; row < kMp4Height / 2; ++row) {
-    const std::uint32_t* top = in + std::size_t{kMp4Width} * (2 * row);
-    const std::uint32_t* bottom = top + kMp4Width;
-    for (int x = 0; x < kMp4Width / 2; ++x, ++u, ++v) {
-      const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x],
-                          d = bottom[2 * x + 1];
-      *u = static_cast<std::uint8_t>(
+  std::uint8_t* const lumaPlane = block_.data();
+  std::uint8_t* const bluePlane = lumaPlane + kLuma;
+  std::uint8_t* const redPlane = bluePlane + kChroma;
+  // Two rows of the frame at a time, as each chroma row covers two.
+  for (int pair = 0; pair < kMp4Height / 2; ++pair) {
+    const int top = 2 * pair;
+    if (!dirty(top) && !dirty(top + 1)) continue;
+    std::uint32_t* in = scaled_.data() + std::size_t{kMp4Width} * top;
+    scaler_.scaleRows(source_.data(), in, kMp4Width, top, top + 2);
+    std::uint8_t* y = lumaPlane + std::size_t{kMp4Width} * top;
+    for (int i = 0; i < 2 * kMp4Width; ++i)
+      y[i] = static_cast<std::uint8_t>(in[i] >> 16);
+    std::uint8_t* u = bluePlane + std::size_t{kMp4Width / 2} * pair;
+    std::uint8_t* v = redPlane + std::size_t{kMp4Width / 2} * pair;
+    const std::uint32_t* below = in + kMp4Width;
+    for (int x = 0; x < kMp4Width / 2; ++x) {
+      const std::uint32_t a = in[2 * x], b = in[2 * x + 1], c = below[2 * x],
+                          d = below[2 * x + 1];
+      u[x] = static_cast<std::uint8_t>(
           ((a >> 8 & 0xFF) + (b >> 8 & 0xFF) + (c >> 8 & 0xFF) + (d >> 8 & 0xFF) + 2) / 4);
-      *v = static_cast<std::uint8_t>(((a & 0xFF) + (b & 0xFF) + (c & 0xFF) + (d & 0xFF) + 2) / 4);
+      v[x] = static_cast<std::uint8_t>(((a & 0xFF) + (b & 0xFF) + (c & 0xFF) + (d & 0xFF) + 2) / 4);
     }
   }
 }
