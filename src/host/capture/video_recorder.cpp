@@ -380,15 +380,17 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
 
 void VideoRecorder::send() {
   if (failed_) return;
-  std::vector<std::uint8_t>& bytes = stream_.pending();
-  if (!bytes.empty() && !picture_.write(bytes.data(), bytes.size())) return fail(picture_);
-  bytes.clear();
+  // The sound first: it is only queued, and its encoder, the slower of the two, never waits
+  // while the frames' encoder holds the run up.
   if (!samples_.empty()) {
     // Little-endian floats, as they are.
     const auto* raw = reinterpret_cast<const std::uint8_t*>(samples_.data());
     if (!sound_.write(raw, samples_.size() * sizeof(float))) return fail(sound_);
     samples_.clear();
   }
+  std::vector<std::uint8_t>& bytes = stream_.pending();
+  if (!bytes.empty() && !picture_.write(bytes.data(), bytes.size())) return fail(picture_);
+  bytes.clear();
 }
 
 void VideoRecorder::fail(FfmpegProcess& which) {
