@@ -72,8 +72,7 @@ std::int32_t floorOf(float y) {
 // `wide`, which holds `count` of them. Returns false, with `pcm` to be made again, when any lies
 // outside that, or is NaN. The loops have no branch, so the compiler runs them four and eight
 // samples at a time.
-bool toPcm16Inside(const float* samples, std::size_t count, std::int32_t* wide,
-                   std::int16_t* pcm) {
+bool toPcm16Inside(const float* samples, std::size_t count, std::int32_t* wide, std::int16_t* pcm) {
   std::uint32_t outside = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const float y = samples[i] * 32768.0f;
