@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/option_values.h"
+#include "escp/parse.h"
 #include "files/file_names.h"
 #include "files/read_limited.h"
 #include "host/printer/printer_targets.h"
@@ -232,10 +233,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   cardDirOpt->excludes(documentsOpt);
   app.get_option("--printer")->excludes(cardDirOpt)->excludes(documentsOpt);
   app.add_option("--paper", options.paper,
-                 "The paper of rendered cards: " + nameList(kCardPapers) +
-                     " (default: the system's setting, else " + kCardPapers[0].name + ")")
-      ->type_name(nameList(kCardPapers, "|", "|"))
-      ->check(oneOf(kCardPapers));
+                 "The paper of rendered cards: " + nameList(escp::kPapers) +
+                     " (default: the system's setting, else " + escp::kPapers[0].name + ")")
+      ->type_name(nameList(escp::kPapers, "|", "|"))
+      ->check(oneOf(escp::kPapers));
   app.add_option("--audio-out", options.audioOut,
                  "Write the run's sound to FILE.wav (also headless and with --mute)")
       ->type_name("FILE.wav")

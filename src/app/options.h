@@ -33,7 +33,7 @@ struct Options {
   // the Yulecard folder in the user's documents folder (--cards-in-documents).
   std::filesystem::path cardDir;
   bool cardsInDocuments = false;
-  std::string paper;               // a name in kCardPapers, or "" for the system's setting
+  std::string paper;               // a name in escp::kPapers, or "" for the system's setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
   std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
 };

@@ -202,18 +202,6 @@ class CupsTarget final : public PrinterTarget {
   bool inCard_ = false;
 };
 
-// The papers by name, as the command line, the settings file and the help spell them (see
-// app/option_values.h); kSystemDefault has no name, being what no name gives.
-struct CardPaperName {
-  const char* name;
-  escp::Paper value;
-  const char* what;  // for the help
-};
-inline constexpr CardPaperName kCardPapers[] = {
-    {"letter", escp::Paper::kLetter, "8.5 x 11 in"},
-    {"a4", escp::Paper::kA4, "210 x 297 mm"},
-};
-
 // The kinds of target that --printer takes, for the help and the settings file's target.
 struct PrinterKind {
   const char* form;
