@@ -101,8 +101,8 @@ std::uint8_t CardFilesTarget::failCard(int err) {
   prn_.abandon();
   inCard_ = false;
   reader_.restart();
-  log_("printer: " + placeIn(dir_, "card-" + std::to_string(nextNumber_) + ".prn").string() +
-       ": " + std::strerror(err) + "; the card was not saved");
+  log_("printer: " + placeIn(dir_, "card-" + std::to_string(nextNumber_) + ".prn").string() + ": " +
+       std::strerror(err) + "; the card was not saved");
   return statusForWriteError(err);
 }
 

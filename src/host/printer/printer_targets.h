@@ -70,8 +70,8 @@ class FileTarget final : public PrinterTarget {
   int fd_ = -1;
   Kind kind_ = Kind::kFile;
   bool openedBefore_ = false;
-  bool created_ = false;     // the run made the file
-  dev_t madeDev_ = 0;        // which file that is
+  bool created_ = false;  // the run made the file
+  dev_t madeDev_ = 0;     // which file that is
   ino_t madeIno_ = 0;
   bool emptied_ = false;     // its old contents are gone (at the first whole card)
   long long wholeSize_ = 0;  // the file's size after its last whole card
@@ -168,9 +168,9 @@ class CardFilesTarget final : public PrinterTarget {
   std::filesystem::path dir_;
   escp::Paper paper_;
   PrinterLog log_;
-  OutputFile prn_;      // the card being printed, until it is whole
+  OutputFile prn_;  // the card being printed, until it is whole
   bool inCard_ = false;
-  int nextNumber_ = 1;  // where the search for a free N starts
+  int nextNumber_ = 1;   // where the search for a free N starts
   escp::Reader reader_;  // the card being printed, read as it comes
 };
 
