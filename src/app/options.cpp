@@ -170,6 +170,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
       "After the opening and the show, make the card from FROM to TO in the card maker "
       "(FROM/TO, split at the first '/'); headless, the run ends on the printed card");
   cardOpt->type_name("FROM/TO")->excludes(keysOpt)->excludes(keysFileOpt);
+  app.add_flag("--short", options.cardShort,
+               "With --card: the short greeting, from the opening straight to the card maker, "
+               "without the show (the card is the same)")
+      ->needs(cardOpt);
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG")
       ->type_name("FILE.png")

@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   std::optional<std::vector<Key>> keys;  // the key script (--keys or --keys-file), parsed
   std::optional<CardLink> card;          // --card FROM/TO: the names typed after the show
+  bool cardShort = false;                // --short: the card straight after the opening
   std::filesystem::path screenshot;
   std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
   std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
