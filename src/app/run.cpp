@@ -130,12 +130,10 @@ int outputsApart(const Options& options, const SettingsFile& settings, bool prin
                                       {"--contact-sheet", options.contactSheet},
                                       {"--audio-out", options.audioOut},
                                       {"--record", options.record}};
-  const std::string& printer = options.printer;
-  if (!printer.empty() && printer[0] != '|' && printer != "cups" &&
-      printer.rfind("cups:", 0) != 0) {
+  if (printerNamesFile(options.printer)) {
     outputs.push_back({printerFromSettings ? "the printer target of " + settings.path.string()
                                            : std::string("--printer"),
-                       printer});
+                       options.printer});
   }
   const std::string same = sameFile(outputs);
   if (same.empty()) return 0;
@@ -287,12 +285,12 @@ int makePrinter(const Options& options, RunChain& chain) {
       valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   printerSetup.deliverBeforeEnd = options.card && options.headless;
-  std::string printerError;
-  chain.printer = makePrinterTarget(printerSetup, printerError);
-  if (!chain.printer) {
-    message(printerError);
+  Result<std::unique_ptr<PrinterTarget>> printer = makePrinterTarget(printerSetup);
+  if (!printer) {
+    message(printer.reason());
     return 2;
   }
+  chain.printer = std::move(*printer);
   return 0;
 }
 
