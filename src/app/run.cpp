@@ -275,11 +275,12 @@ int makePrinter(const Options& options, RunChain& chain) {
     printerSetup.cardDir = options.cardDir;
   }
   // The folder is made at the first card; that it can be is told now.
-  std::string folderError;
-  if (options.printer.empty() && !printerSetup.cardDir.empty() &&
-      !checkFolderCanBe(printerSetup.cardDir, folderError)) {
-    message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
-    return 1;
+  if (options.printer.empty() && !printerSetup.cardDir.empty()) {
+    if (const Status folder = checkFolderCanBe(printerSetup.cardDir); !folder) {
+      message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") +
+              folder.reason());
+      return 1;
+    }
   }
   printerSetup.paper =
       valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
