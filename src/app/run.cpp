@@ -330,12 +330,12 @@ int openHost(const Options& options, RunChain& chain) {
     message(window.reason());
     return 1;
   }
-  std::string error;
-  chain.host = (*window)->open(windowOptions(options, chain), error);
-  if (!chain.host) {
-    message(error);
+  Result<std::unique_ptr<Host>> opened = (*window)->open(windowOptions(options, chain));
+  if (!opened) {
+    message(opened.reason());
     return 1;
   }
+  chain.host = std::move(*opened);
   chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }
