@@ -37,18 +37,23 @@ prog=$!
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
 kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
 wait $prog || fail "the paused run quit with an error"
-start=$(date +%s.%N)
+# The rate is virtual time over the machine's clock while the run is at 2x, from the key to the
+# quit key, so that a slow start or end on a busy machine does not count. Before the key the run
+# is at 1x since its window appeared, so it has at most that long of virtual time; a run that
+# stayed at 1x would come out at 1 or below, one at 2x at about 2.
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard ctrl+F12 sleep:300 title sleep:2000 ctrl+F9 >"$work/titles" ||
-  { kill $prog 2>/dev/null; fail "x_window"; }
+"$build/x_window" Yulecard seen ctrl+F12 clock sleep:300 title sleep:2000 clock ctrl+F9 \
+  >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
 wait $prog || fail "the fast run failed"
-[ "$(cat "$work/titles")" = "Yulecard - 2x" ] || fail "title: $(cat "$work/titles")"
+{ read -r seen && read -r faster && read -r title && read -r quit; } <"$work/out"
+[ "$title" = "Yulecard - 2x" ] || fail "title: $title"
 grep -q "speed 2x" "$work/stderr" || fail "the speed was not told"
-wall=$(echo "$(date +%s.%N) - $start" | bc)
 virtual=$(wav_seconds "$work/fast.wav")
-echo "run at 2x: $wall s of real time, $virtual s of virtual time"
-awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > w + 1) }' || fail "2x did not run faster"
+rate=$(awk -v v="$virtual" -v s="$seen" -v f="$faster" -v q="$quit" \
+  'BEGIN { printf "%.2f", (v - (f - s)) / (q - f) }')
+echo "run at 2x: $virtual s of virtual time; $rate times the real time after the key"
+awk -v r="$rate" 'BEGIN { exit !(r > 1.5) }' || fail "2x did not run faster"
 
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
 "$build/yulecard" --pictures "$build/test-pictures" --scale 16 2>"$work/stderr" &

@@ -3,6 +3,8 @@
 //   KEY           press and release a key, with modifiers: ctrl+F5, alt+Pause, ctrl+a, F11
 //   sleep:MS      wait MS milliseconds
 //   title         print the window's title
+//   clock         print the machine's monotonic clock, in seconds
+//   seen          print that clock's time when the window first appeared
 //   geometry      print the window's content as X Y WIDTH HEIGHT on the screen, and the screen's
 //                 size: X Y W H SCREEN_W SCREEN_H
 //   shot:FILE     save the window's content as a binary PPM
@@ -75,6 +77,10 @@ bool sendChord(Display* d, Window w, const std::string& chord) {
   return true;
 }
 
+double seconds(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +122,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "x_window: the window went away before \"%s\"\n", command.c_str());
       return 1;
     }
-    if (command == "title") {
+    if (command == "clock" || command == "seen") {
+      std::printf("%.3f\n", seconds(command == "clock" ? Clock::now() : since));
+    } else if (command == "title") {
       char* name = nullptr;
       XFetchName(d, w, &name);
       std::printf("%s\n", name ? name : "");
