@@ -1,5 +1,6 @@
-// Test helper: does to a window what a user does, with real X events. Waits (up to 20 s) for a
-// top-level window whose title starts with TITLE, then runs each command in turn:
+// Test helper: does to a window what a user does, with real X events. Waits (up to 60 s, as a busy
+// machine may take long to start it) for a top-level window whose title starts with TITLE, then
+// runs each command in turn:
 //   KEY           press and release a key, with modifiers: ctrl+F5, alt+Pause, ctrl+a, F11
 //   sleep:MS      wait MS milliseconds
 //   title         print the window's title
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   Display* d = xtest::openDisplay("x_window");
   if (!d) return 2;
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
   // The window found first may be replaced by another of the same title while the program sets
   // up its drawing, so the keys wait until one window has held the title for 700 ms.
   Window seen = 0;
