@@ -29,14 +29,27 @@ echo "paused run: $wall s of real time, $virtual s of virtual time"
 [ "$(tail -n1 "$work/titles")" = "Yulecard" ] || fail "title: $(cat "$work/titles")"
 awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
   fail "virtual time did not stop while paused"
-# The quit key ends a paused run as well, at once.
+# The quit key ends a paused run as well, at once. A paused run that did not take it would wait
+# for ever: the 30 s are only a bound for a busy machine's exit.
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
 kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
 wait $prog || fail "the paused run quit with an error"
+# So does Ctrl-C (SIGINT), with its exit code, and the sound file is finished.
+"$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/int.wav" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 >/dev/null ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+kill -INT $prog
+for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
+kill -0 $prog 2>/dev/null && { kill -9 $prog; fail "a paused run did not end on SIGINT"; }
+rc=0
+wait $prog || rc=$?
+[ "$rc" -eq 130 ] || fail "SIGINT while paused: exit code $rc"
+wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
 # The rate is virtual time over the machine's clock while the run is at 2x, from the key to the
 # quit key, so that a slow start or end on a busy machine does not count. Before the key the run
 # is at 1x since its window appeared, so it has at most that long of virtual time; a run that

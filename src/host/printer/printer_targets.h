@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "escp/parse.h"
 #include "escp/pdf.h"
 #include "host/printer/delivery.h"
+#include "messages/status.h"
 #include "pc/printer.h"
 
 namespace yule {
@@ -195,29 +197,36 @@ class CupsTarget final : public PrinterTarget {
   bool inCard_ = false;
 };
 
-// The papers by name, as the command line, the settings file and the help spell them (see
-// app/option_values.h); kSystemDefault has no name, being what no name gives.
-struct CardPaperName {
-  const char* name;
-  escp::Paper value;
-  const char* what;  // for the help
-};
-inline constexpr CardPaperName kCardPapers[] = {
-    {"letter", escp::Paper::kLetter, "8.5 x 11 in"},
-    {"a4", escp::Paper::kA4, "210 x 297 mm"},
-};
-
-// The kinds of target that --printer takes, for the help and the settings file's target.
+// The kinds of target that --printer takes, for the help, the settings file's target and
+// makePrinterTarget. Each kind is more particular than the ones before it: a target is of the
+// last kind that takes it ("|lpr x.pdf" is a command, "cups:x.pdf" a queue, "x.pdf" a card).
 struct PrinterKind {
+  enum Kind { kFile, kRendered, kCups, kCommand } kind;
   const char* form;
   const char* what;
+  bool (*takes)(std::string_view target);
 };
+namespace printer_kinds {
+bool anyPath(std::string_view target);
+bool pdfOrPng(std::string_view target);   // by its extension, in any case
+bool cupsQueue(std::string_view target);  // "cups" or "cups:QUEUE"
+bool command(std::string_view target);    // "|COMMAND"
+}  // namespace printer_kinds
 inline constexpr PrinterKind kPrinterKinds[] = {
-    {"a file or device", "the raw printer stream"},
-    {"a .pdf or .png file", "the card as printed"},
-    {"'cups' or 'cups:QUEUE'", "the card as a PDF to the CUPS printer"},
-    {"'|COMMAND'", "the stream piped to COMMAND"},
+    {PrinterKind::kFile, "a file or device", "the raw printer stream", printer_kinds::anyPath},
+    {PrinterKind::kRendered, "a .pdf or .png file", "the card as printed", printer_kinds::pdfOrPng},
+    {PrinterKind::kCups, "'cups' or 'cups:QUEUE'", "the card as a PDF to the CUPS printer",
+     printer_kinds::cupsQueue},
+    {PrinterKind::kCommand, "'|COMMAND'", "the stream piped to COMMAND", printer_kinds::command},
 };
+// The kind of `target` (not empty: that is the default, card files).
+PrinterKind::Kind printerKindOf(std::string_view target);
+// Whether `target` names a file of ours to write (not a queue or a command).
+inline bool printerNamesFile(std::string_view target) {
+  if (target.empty()) return false;
+  const PrinterKind::Kind kind = printerKindOf(target);
+  return kind == PrinterKind::kFile || kind == PrinterKind::kRendered;
+}
 
 struct PrinterSetup {
   std::string target;  // --printer; empty for the default
@@ -231,8 +240,8 @@ struct PrinterSetup {
   bool deliverBeforeEnd = false;
 };
 
-// The target that --printer names. Returns nullptr with a message for a target that cannot be
-// (an empty command, a PDF or PNG in a build without the renderer).
-std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std::string& error);
+// The target that --printer names, or why it cannot be (an empty command, a queue or a PNG
+// without the print module).
+Result<std::unique_ptr<PrinterTarget>> makePrinterTarget(const PrinterSetup& setup);
 
 }  // namespace yule

@@ -68,10 +68,11 @@ TEST_F(PrinterTargetTest, TwoRunsOnOneFileNeverMix) {
     PrinterSetup setup;
     setup.target = (dir_ / name).string();
     setup.log = log_;
-    std::string error;
-    const auto first = makePrinterTarget(setup, error);
-    const auto second = makePrinterTarget(setup, error);
-    ASSERT_TRUE(first && second) << error;
+    Result<std::unique_ptr<PrinterTarget>> madeFirst = makePrinterTarget(setup);
+    Result<std::unique_ptr<PrinterTarget>> madeSecond = makePrinterTarget(setup);
+    ASSERT_TRUE(madeFirst && madeSecond) << madeFirst.reason() << madeSecond.reason();
+    const std::unique_ptr<PrinterTarget> first = std::move(*madeFirst);
+    const std::unique_ptr<PrinterTarget> second = std::move(*madeSecond);
     EXPECT_EQ(send(*first, kCard).back(), kReady);
     const std::string after = readAll(dir_ / name);
     const std::vector<std::uint8_t> statuses = send(*second, kCard);
@@ -195,21 +196,57 @@ TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
   EXPECT_EQ(send(stuck, kCard).back(), kTimeOut);
 }
 
+// Each spelling of --printer makes its kind of target: the most particular kind that takes it.
 TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
-  std::string error;
-  PrinterSetup setup;
-  setup.log = log_;
-  EXPECT_NE(dynamic_cast<CardFilesTarget*>(makePrinterTarget(setup, error).get()), nullptr);
-  setup.target = "|  lpr -o raw";
-  EXPECT_NE(dynamic_cast<PipeTarget*>(makePrinterTarget(setup, error).get()), nullptr);
-  setup.target = "/dev/usb/lp0";
-  EXPECT_NE(dynamic_cast<FileTarget*>(makePrinterTarget(setup, error).get()), nullptr);
-  setup.target = "| ";
-  EXPECT_EQ(makePrinterTarget(setup, error), nullptr);
-  EXPECT_NE(error.find("command"), std::string::npos);
-  setup.target = "card.PDF";
-  const std::unique_ptr<PrinterTarget> pdf = makePrinterTarget(setup, error);
-  EXPECT_NE(pdf, nullptr) << error;
+  enum Made { kCardFiles, kPipe, kFile, kRender };
+  struct Row {
+    const char* target;
+    Made made;
+    PrinterKind::Kind kind;
+  };
+  for (const Row& row : {
+           Row{"", kCardFiles, PrinterKind::kFile},
+           Row{"|  lpr -o raw", kPipe, PrinterKind::kCommand},
+           Row{"|lpr card.pdf", kPipe, PrinterKind::kCommand},
+           Row{"/dev/usb/lp0", kFile, PrinterKind::kFile},
+           Row{"cups.prn", kFile, PrinterKind::kFile},
+           Row{"card.PDF", kRender, PrinterKind::kRendered},
+           Row{"cups.pdf", kRender, PrinterKind::kRendered},
+           Row{"card.png", kRender, PrinterKind::kRendered},
+       }) {
+    SCOPED_TRACE(row.target);
+    PrinterSetup setup;
+    setup.log = log_;
+    setup.target = row.target;
+    if (row.made == kFile || row.made == kRender) setup.target = (dir_ / row.target).string();
+    if (!setup.target.empty()) {
+      EXPECT_EQ(printerKindOf(setup.target), row.kind);
+    }
+    const Result<std::unique_ptr<PrinterTarget>> made = makePrinterTarget(setup);
+    ASSERT_TRUE(made) << made.reason();
+    PrinterTarget* target = made->get();
+    switch (row.made) {
+      case kCardFiles:
+        EXPECT_NE(dynamic_cast<CardFilesTarget*>(target), nullptr);
+        break;
+      case kPipe:
+        EXPECT_NE(dynamic_cast<PipeTarget*>(target), nullptr);
+        break;
+      case kFile:
+        EXPECT_NE(dynamic_cast<FileTarget*>(target), nullptr);
+        break;
+      case kRender:
+        EXPECT_NE(dynamic_cast<RenderTarget*>(target), nullptr);
+        break;
+    }
+  }
+  EXPECT_EQ(printerKindOf("cups"), PrinterKind::kCups);
+  EXPECT_EQ(printerKindOf("cups:x.pdf"), PrinterKind::kCups);
+  PrinterSetup empty;
+  empty.target = "| ";
+  const Result<std::unique_ptr<PrinterTarget>> none = makePrinterTarget(empty);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.reason(), "--printer: '|' must be followed by a command");
 }
 
 }  // namespace
