@@ -52,8 +52,10 @@ wait $prog || rc=$?
 wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
 # The rate is virtual time over the machine's clock while the run is at 2x, from the key to the
 # quit key, so that a slow start or end on a busy machine does not count. Before the key the run
-# is at 1x since its window appeared, so it has at most that long of virtual time; a run that
-# stayed at 1x would come out at 1 or below, one at 2x at about 2.
+# is at 1x since its window appeared, so it has at most that long of virtual time. Paced by the
+# clock, a run at 1x never gets ahead of it: it comes out at 1.05 at most (its last frame). At
+# 2x it comes out at 2 on an idle machine, and lower only where the machine cannot draw frames
+# that fast (1.3 on two cores beside a full parallel test run and other builds).
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard seen ctrl+F12 clock sleep:300 title sleep:2000 clock ctrl+F9 \
@@ -66,7 +68,7 @@ virtual=$(wav_seconds "$work/fast.wav")
 rate=$(awk -v v="$virtual" -v s="$seen" -v f="$faster" -v q="$quit" \
   'BEGIN { printf "%.2f", (v - (f - s)) / (q - f) }')
 echo "run at 2x: $virtual s of virtual time; $rate times the real time after the key"
-awk -v r="$rate" 'BEGIN { exit !(r > 1.5) }' || fail "2x did not run faster"
+awk -v r="$rate" 'BEGIN { exit !(r > 1.25) }' || fail "2x did not run faster"
 
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
 "$build/yulecard" --pictures "$build/test-pictures" --scale 16 2>"$work/stderr" &
