@@ -18,6 +18,7 @@
 
 #include "escp/parse.h"
 #include "escp/pdf.h"
+#include "files/output_file.h"
 #include "host/printer/delivery.h"
 #include "messages/status.h"
 #include "pc/printer.h"
@@ -64,13 +65,16 @@ class FileTarget final : public PrinterTarget {
   std::uint8_t deliver();
   std::uint8_t fail(int err);
   void closeTarget();
+  void removeMade();
 
   std::filesystem::path path_;
   PrinterLog log_;
   int fd_ = -1;
   Kind kind_ = Kind::kFile;
   bool openedBefore_ = false;
-  bool created_ = false;     // the run made the file
+  bool created_ = false;  // the run made the file
+  dev_t madeDev_ = 0;     // which file that is
+  ino_t madeIno_ = 0;
   bool emptied_ = false;     // its old contents are gone (at the first whole card)
   long long wholeSize_ = 0;  // the file's size after its last whole card
   bool waitingForReader_ = false;
@@ -147,7 +151,10 @@ class RenderTarget final : public PrinterTarget {
 };
 
 // The default: each card is kept in `dir` as card-N.prn (the raw stream) and card-N.pdf, with
-// the next N for which neither exists.
+// the next N for which neither exists. A card is written as a file of no name and named
+// card-N.prn only once it is whole, by a link that takes no name that is there (so two runs in
+// one folder never take one N, and a run killed mid-card leaves nothing); card-N.pdf follows it
+// the same way.
 class CardFilesTarget final : public PrinterTarget {
  public:
   CardFilesTarget(std::filesystem::path dir, escp::Paper paper, PrinterLog log);
@@ -156,16 +163,16 @@ class CardFilesTarget final : public PrinterTarget {
 
  private:
   bool startCard();
-  // Closes card-N.prn and renders card-N.pdf; returns the status for the form feed.
+  // Names card-N.prn and renders card-N.pdf; returns the status for the form feed.
   std::uint8_t endCard();
+  std::uint8_t failCard(int err);
 
   std::filesystem::path dir_;
   escp::Paper paper_;
   PrinterLog log_;
-  int fd_ = -1;
-  int number_ = 0;      // N of the card being printed
-  int nextNumber_ = 1;  // where the search for a free N starts
-  std::filesystem::path prn_;
+  OutputFile prn_;  // the card being printed, until it is whole
+  bool inCard_ = false;
+  int nextNumber_ = 1;   // where the search for a free N starts
   escp::Reader reader_;  // the card being printed, read as it comes
 };
 

@@ -137,23 +137,55 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.pdf"));
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.prn"));
 
-  // A disk that takes nothing more (a file size limit fails writes as a full one does).
+  // A disk that takes nothing more (a file size limit fails writes as a full one does): the
+  // card fails at its end, and no file is left of it.
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit none = old;
   none.rlim_cur = 0;
   void (*oldXfsz)(int) = ::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &none);
-  std::uint8_t status;
+  std::vector<std::uint8_t> statuses;
   {
     CardFilesTarget t(dir_, escp::Paper::kSystemDefault, log_);
-    status = t.print(27);
+    statuses = send(t, kCard);
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldXfsz);
-  EXPECT_EQ(status, kOutOfPaper | kIoError);
+  EXPECT_EQ(statuses.size(), kCard.size());
+  EXPECT_EQ(statuses.back(), kOutOfPaper | kIoError);
   EXPECT_FALSE(fs::exists(dir_ / "card-4.prn"));
   EXPECT_TRUE(logged("was not saved"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+// A card is named only once it is whole: one that the run ends in the middle of leaves no file,
+// and two runs printing into one folder at once each take an N of their own.
+TEST_F(PrinterTargetTest, DefaultCardsAreNamedWholeAndNeverShareANumber) {
+  const std::string card(kCard.begin(), kCard.end());
+  const std::vector<std::uint8_t> half(kCard.begin(), kCard.begin() + 7);
+  const std::vector<std::uint8_t> rest(kCard.begin() + 7, kCard.end());
+  {
+    CardFilesTarget cut(dir_, escp::Paper::kSystemDefault, log_);
+    send(cut, half);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_TRUE(logged("the run ended in the middle of a card; it was not saved"));
+
+  CardFilesTarget first(dir_, escp::Paper::kSystemDefault, log_);
+  CardFilesTarget second(dir_, escp::Paper::kSystemDefault, log_);
+  send(first, half);
+  EXPECT_EQ(send(second, kCard).back(), kReady);
+  EXPECT_EQ(send(first, rest).back(), kReady);
+  EXPECT_EQ(send(second, kCard).back(), kReady);
+  for (const char* name : {"card-1.prn", "card-2.prn", "card-3.prn"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readAll(dir_ / name), card);
+    fs::path pdf = dir_ / name;
+    EXPECT_EQ(readAll(pdf.replace_extension(".pdf")).rfind("%PDF-", 0), 0u);
+  }
+  EXPECT_TRUE(logged("card saved as " + (dir_ / "card-2.prn").string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 6);
 }
 
 TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {
