@@ -371,12 +371,12 @@ int attachSound(const Options& options, RunChain& chain) {
 int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& keys,
                    Host*& attached) {
   if (!options.record.empty()) {
-    std::string error;
-    chain.video = VideoRecorder::start(options.record, *attached, error);
-    if (!chain.video) {
-      message(error);
+    Result<std::unique_ptr<VideoRecorder>> video = VideoRecorder::start(options.record, *attached);
+    if (!video) {
+      message(video.reason());
       return 1;
     }
+    chain.video = std::move(*video);
     chain.video->showProgress(true);
     if (chain.video->wantsSound()) chain.synthesizer->listen(chain.video.get());
     attached = chain.video.get();
@@ -457,11 +457,11 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
       message("settings: " + saved.reason());
   }
   if (chain.video) {
-    std::string error;
-    if (!chain.video->finish(m.now(), error) && !error.empty()) {
-      message(error);
+    // A failure that ended the run has been told already, and has no reason of its own here.
+    if (const Status finished = chain.video->finish(m.now()); !finished) {
+      if (!finished.reason().empty()) message(finished.reason());
+      if (exitCode == 0) exitCode = 1;
     }
-    if (chain.video->failed() && exitCode == 0) exitCode = 1;
   }
   setShowObserver(nullptr);
   // An output that failed is told under its option, and the run then fails.

@@ -564,12 +564,12 @@ void SdlHost::startRecording(VTime now) {
   recordingAsked_ = false;
   const std::filesystem::path path = newUserFile("VIDEOS", ".mp4", "recording");
   if (path.empty()) return notify("not recording");
-  std::string error;
-  recording_ = VideoRecorder::start(path, noHost, error, now);
-  if (!recording_) {
-    message(error);
+  Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(path, noHost, now);
+  if (!started) {
+    message(started.reason());
     return notify("not recording");
   }
+  recording_ = std::move(*started);
   recording_->present(sdl_->screen, sdl_->palette);
   message("recording to " + path.string());
   notify("recording");
@@ -577,15 +577,14 @@ void SdlHost::startRecording(VTime now) {
 
 void SdlHost::stopRecording() {
   if (!recording_) return;
-  std::string error;
-  const bool ok = recording_->finish(lastPaced_, error);
+  const Status finished = recording_->finish(lastPaced_);
   const std::filesystem::path path = recording_->path();
   recording_.reset();
-  if (ok) {
+  if (finished) {
     message("recorded " + path.string());
     notify("video saved: " + shortPath(path));
   } else {
-    if (!error.empty()) message(error);
+    if (!finished.reason().empty()) message(finished.reason());
     notify("recording failed");
   }
 }
@@ -831,7 +830,7 @@ void SdlHost::pace(VTime now) {
   if (recordingAsked_) startRecording(now);
   if (recording_) {
     recording_->pace(now);
-    if (recording_->failed()) stopRecording();
+    if (!recording_->status()) stopRecording();
   }
   paceWindow(now);
 }
