@@ -193,21 +193,22 @@ Settings windowChanges(const SdlWindowReport& window) {
   if (now.muted != was.muted) changed.mute = now.muted;
   return changed;
 }
-// Hands the stream on and watches what becomes of each card: taken whole by the target (a file
-// written, a command that has read it and exited), or failed. A headless run whose card could not
-// be delivered exits 1, after the target's message. FIDELITY.md: "A card to send": a headless
-// --card run ends on the card, still on the screen, once it has been delivered or could not be.
+// Hands the stream on and watches what becomes of each card, as the target tells it: taken
+// whole (a file written, a command that has read it and exited), or failed. A headless run whose
+// card could not be delivered exits 1, after the target's message. FIDELITY.md: "A card to
+// send": a headless --card run ends on the card, still on the screen, once it has been delivered
+// or could not be.
 class CardWatch final : public PrinterTarget {
  public:
-  CardWatch(PrinterTarget& next, bool endOnCard) : next_(next), endOnCard_(endOnCard) {}
+  CardWatch(CardTarget& next, bool endOnCard) : next_(next), endOnCard_(endOnCard) {}
   std::uint8_t print(std::uint8_t byte) override {
+    const int delivered = next_.delivered();
     const std::uint8_t status = next_.print(byte);
     if (status == printer_status::kBusy) return status;  // not taken yet: offered again
     if (status & printer_status::kFailureBits) {
       failed_ = true;
-      pageEnds_.restart();
       if (endOnCard_) pc().requestEnd(1);
-    } else if (pageEnds_.feed(byte) && endOnCard_) {
+    } else if (next_.delivered() != delivered && endOnCard_) {
       pc().requestEnd(0);
     }
     return status;
@@ -215,17 +216,16 @@ class CardWatch final : public PrinterTarget {
   bool failed() const { return failed_; }
 
  private:
-  PrinterTarget& next_;
+  CardTarget& next_;
   bool endOnCard_;
   bool failed_ = false;
-  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
 // that the machine is attached to (the host, then the synthesizer, the video and the contact
 // sheet in front of it), with the writers that take the run's screens and sound.
 struct RunChain {
-  std::unique_ptr<PrinterTarget> printer;
+  std::unique_ptr<CardTarget> printer;
   std::unique_ptr<Host> host;
   SampleSink* device = nullptr;  // the window's sound device, when it has one
   std::unique_ptr<Synthesizer> synthesizer;
@@ -286,7 +286,7 @@ int makePrinter(const Options& options, RunChain& chain) {
       valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   printerSetup.deliverBeforeEnd = options.card && options.headless;
-  Result<std::unique_ptr<PrinterTarget>> printer = makePrinterTarget(printerSetup);
+  Result<std::unique_ptr<CardTarget>> printer = makePrinterTarget(printerSetup);
   if (!printer) {
     message(printer.reason());
     return 2;
