@@ -275,11 +275,12 @@ int makePrinter(const Options& options, RunChain& chain) {
     printerSetup.cardDir = options.cardDir;
   }
   // The folder is made at the first card; that it can be is told now.
-  std::string folderError;
-  if (options.printer.empty() && !printerSetup.cardDir.empty() &&
-      !checkFolderCanBe(printerSetup.cardDir, folderError)) {
-    message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
-    return 1;
+  if (options.printer.empty() && !printerSetup.cardDir.empty()) {
+    if (const Status folder = checkFolderCanBe(printerSetup.cardDir); !folder) {
+      message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") +
+              folder.reason());
+      return 1;
+    }
   }
   printerSetup.paper =
       valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
@@ -329,12 +330,12 @@ int openHost(const Options& options, RunChain& chain) {
     message(window.reason());
     return 1;
   }
-  std::string error;
-  chain.host = (*window)->open(windowOptions(options, chain), error);
-  if (!chain.host) {
-    message(error);
+  Result<std::unique_ptr<Host>> opened = (*window)->open(windowOptions(options, chain));
+  if (!opened) {
+    message(opened.reason());
     return 1;
   }
+  chain.host = std::move(*opened);
   chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }

@@ -257,9 +257,9 @@ TEST(VideoRecorderTest, AGifHoldsTheFourColoursExactlyAtFiftyFramesASecond) {
 TEST(VideoRecorderTest, WithAWindowTheRecordingGoesAlongsideTheShow) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string error;
-  std::unique_ptr<SdlHost> window = SdlHost::open(SdlHostOptions{}, error);
-  ASSERT_TRUE(window) << error;
+  Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(SdlHostOptions{});
+  ASSERT_TRUE(opened) << opened.reason();
+  std::unique_ptr<SdlHost> window = std::move(*opened);
   testing::ProcessTempDir dir("yulecard-record-window");
   const fs::path file = dir.path() / "window.mp4";
 
