@@ -48,9 +48,12 @@ for attempt in range(20):
             sys.exit(0)
         os.kill(pid, signal.SIGCONT)
         time.sleep(0.0002)
+    # A run that ended whole wrote its card and its sound: the next one starts as this one did.
     if os.path.isdir("cards"):
         for n in os.listdir("cards"):
             os.unlink(os.path.join("cards", n))
+    with open("a.wav", "w") as f:
+        f.write("old\n")
 sys.exit(1)
 PY
 [ "$(cat a.wav)" = old ] || fail "the killed run's --audio-out did not leave the old a.wav"
