@@ -92,9 +92,9 @@ bool checkOutputs(const Options& options) {
   for (const Output& o :
        {Output{"--screenshot", options.screenshot}, Output{"--contact-sheet", options.contactSheet},
         Output{"--audio-out", options.audioOut}}) {
-    std::string error;
-    if (!o.path.empty() && !checkWritable(o.path, error)) {
-      message(std::string(o.option) + ": " + error);
+    if (o.path.empty()) continue;
+    if (const Status writable = checkWritable(o.path); !writable) {
+      message(std::string(o.option) + ": " + writable.reason());
       ok = false;
     }
   }
@@ -147,12 +147,9 @@ std::vector<std::uint32_t> loadIcon(int& size) {
   for (const fs::path& p : iconFiles()) {
     std::error_code ec;
     if (!fs::exists(p, ec)) continue;
-    std::vector<std::uint32_t> pixels;
-    int w = 0, h = 0;
-    std::string error;
-    if (readArgbPng(p, w, h, pixels, error) && w == h) {
-      size = w;
-      return pixels;
+    if (Result<ArgbImage> icon = readArgbPng(p); icon && icon->width == icon->height) {
+      size = icon->width;
+      return std::move(icon->pixels);
     }
   }
   size = 0;
@@ -170,10 +167,9 @@ SettingsFile readSettings(Options& options) {
         "and the user has no entry in the password database)");
     return file;
   }
-  std::vector<std::string> messages;
-  file = loadSettings(path, messages);
-  for (const std::string& m : messages)
-    message(m);
+  file = loadSettings(path);
+  for (const std::string& problem : file.problems)
+    message(problem);
   if (!file.refusedCommand.empty() && options.printer.empty()) message(file.refusedCommand);
   applySettings(file.values, options);
   return file;
@@ -240,7 +236,6 @@ struct RunChain {
   SettingsFile settings;
   SdlWindowReport window;  // the window as opened and as the user left it
   std::unique_ptr<CardWatch> cardWatch;
-  std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
 // The steps that build the chain. Each returns 0 to go on, or the exit code once the error has
@@ -328,15 +323,18 @@ int openHost(const Options& options, RunChain& chain) {
     chain.host = std::make_unique<HeadlessHost>();
     return 0;
   }
-  std::string error;
-  if (const WindowModule* window = windowModule(error)) {
-    chain.host = window->open(windowOptions(options, chain), error);
-    if (chain.host) chain.device = window->soundDevice(*chain.host);
+  const Result<const WindowModule*> window = windowModule();
+  if (!window) {
+    message(window.reason());
+    return 1;
   }
+  std::string error;
+  chain.host = (*window)->open(windowOptions(options, chain), error);
   if (!chain.host) {
     message(error);
     return 1;
   }
+  chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }
 
@@ -395,11 +393,12 @@ int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& ke
   return 0;
 }
 
-// The machine attached to the front of the chain, behind the signal watch, and to the printer.
+// The machine attached to the front of the chain and to the printer. A signal that came before
+// the machine was set up ends the run at its first sync.
 void attachMachine(const Options& options, RunChain& chain, Host& front) {
   Machine& m = pc();
-  chain.signals = std::make_unique<SignalWatch>(front);
-  m.attach(chain.signals.get());
+  m.attach(&front);
+  if (const int signal = endingSignal()) m.requestEndFromSignal(signal);
   chain.cardWatch = std::make_unique<CardWatch>(*chain.printer, options.card && options.headless);
   m.printer().attach(chain.cardWatch.get());
 }
@@ -453,9 +452,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (options.headless && chain.cardWatch && chain.cardWatch->failed() && exitCode == 0)
     exitCode = 1;
   if (chain.window.opened.width > 0 && !options.noConfig) {
-    std::string error;
-    if (!saveSettings(chain.settings, windowChanges(chain.window), error))
-      message("settings: " + error);
+    if (const Status saved = saveSettings(chain.settings, windowChanges(chain.window)); !saved)
+      message("settings: " + saved.reason());
   }
   if (chain.video) {
     std::string error;
@@ -476,13 +474,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sceneShots) tell("--scene-shots", chain.sceneShots->status());
   if (chain.sound.isOpen()) tell("--audio-out", chain.sound.close());
 
-  if (!options.screenshot.empty()) {
-    std::string error;
-    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      message("--screenshot: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
+  if (!options.screenshot.empty())
+    tell("--screenshot", writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette())));
   return exitCode;
 }
 

@@ -185,20 +185,16 @@ void OutputFile::abandon() {
   temp_.clear();
 }
 
-bool checkWritable(const fs::path& path, std::string& error) {
+Status checkWritable(const fs::path& path) {
   fs::path target;
   const int mode = writeMode(path, target);
-  if (mode < 0) {
-    error = cannotWrite(path, errno);
-    return false;
-  }
+  if (mode < 0) return Status::failure(cannotWrite(path, errno));
   if (mode == 1 ? ::access(target.c_str(), W_OK) != 0
                 : ::access(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                            W_OK | X_OK) != 0) {
-    error = cannotWrite(path, errno);
-    return false;
+    return Status::failure(cannotWrite(path, errno));
   }
-  return true;
+  return {};
 }
 
 }  // namespace yule

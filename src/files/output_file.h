@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "messages/status.h"
+
 namespace yule {
 
 class OutputFile {
@@ -44,8 +46,8 @@ class OutputFile {
 };
 
 // Whether `path` can be written, told before a run starts: it names a regular file, a device, a
-// FIFO or nothing yet, in a folder that exists and can be written. Returns false with `error`
-// set ("cannot write PATH: reason").
-bool checkWritable(const std::filesystem::path& path, std::string& error);
+// FIFO or nothing yet, in a folder that exists and can be written. A failure says "cannot write
+// PATH: reason".
+Status checkWritable(const std::filesystem::path& path);
 
 }  // namespace yule

@@ -44,9 +44,9 @@ bool noHiddenFiles(const fs::path& dir) {
 // with its reason and left as it was.
 TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
   const fs::path dir = testing::freshTestDir("output_file");
-  std::string error;
   const IndexedImage img = tinyImage();
-  ASSERT_TRUE(writeIndexedPng(dir / "plain.png", img, error)) << error;
+  const Status plain = writeIndexedPng(dir / "plain.png", img);
+  ASSERT_TRUE(plain) << plain.reason();
   const std::string png = contents(dir / "plain.png");
   ASSERT_EQ(png.substr(1, 3), "PNG");
 
@@ -57,14 +57,16 @@ TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
     std::ofstream(dir / "real" / "target.png") << "old";
     for (const char* name : {"link.png", "dangling.png"}) {
       SCOPED_TRACE(name);
-      EXPECT_TRUE(writeIndexedPng(dir / name, img, error)) << error;
+      const Status written = writeIndexedPng(dir / name, img);
+      EXPECT_TRUE(written) << written.reason();
       EXPECT_TRUE(fs::is_symlink(dir / name));
       EXPECT_EQ(contents(dir / name), png);
     }
     EXPECT_TRUE(noHiddenFiles(dir / "real"));
   }
   {  // a device
-    EXPECT_TRUE(writeIndexedPng("/dev/null", img, error)) << error;
+    const Status written = writeIndexedPng("/dev/null", img);
+    EXPECT_TRUE(written) << written.reason();
     struct stat st {};
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -72,16 +74,18 @@ TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
   {  // a FIFO with a reader, and one without, which is told at once instead of waiting
     const fs::path fifo = dir / "pipe.png";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(writeIndexedPng(fifo, img, error));
-    EXPECT_NE(error.find("No such device or address"), std::string::npos) << error;
+    const Status noReader = writeIndexedPng(fifo, img);
+    EXPECT_FALSE(noReader);
+    EXPECT_NE(noReader.reason().find("No such device or address"), std::string::npos)
+        << noReader.reason();
     auto read = std::async(std::launch::async, [&] { return contents(fifo); });
     // The reader opens first; until it has, the writer is told there is none, so try again.
-    bool written = false;
+    Status written = Status::failure("not tried");
     for (int tries = 0; tries < 500 && !written; ++tries) {
-      written = writeIndexedPng(fifo, img, error);
+      written = writeIndexedPng(fifo, img);
       if (!written) ::usleep(2000);
     }
-    EXPECT_TRUE(written) << error;
+    EXPECT_TRUE(written) << written.reason();
     EXPECT_EQ(read.get(), png);
     EXPECT_TRUE(fs::is_fifo(fifo));
   }
@@ -92,12 +96,12 @@ TEST(OutputFile, WritesThroughLinksDevicesAndFifosAndTellsWhyNot) {
   for (const Refused& row : {Refused{dir / "real", "Is a directory"},
                              Refused{dir / "no" / "such.png", "No such file or directory"}}) {
     SCOPED_TRACE(row.path);
-    error.clear();
-    EXPECT_FALSE(checkWritable(row.path, error));
-    EXPECT_EQ(error, "cannot write " + row.path.string() + ": " + row.reason);
-    error.clear();
-    EXPECT_FALSE(writeIndexedPng(row.path, img, error));
-    EXPECT_EQ(error, "cannot write " + row.path.string() + ": " + row.reason);
+    const Status writable = checkWritable(row.path);
+    EXPECT_FALSE(writable);
+    EXPECT_EQ(writable.reason(), "cannot write " + row.path.string() + ": " + row.reason);
+    const Status written = writeIndexedPng(row.path, img);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.reason(), "cannot write " + row.path.string() + ": " + row.reason);
   }
   EXPECT_TRUE(fs::is_directory(dir / "real"));
   EXPECT_TRUE(noHiddenFiles(dir));

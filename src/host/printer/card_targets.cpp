@@ -57,8 +57,10 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
     // A PDF grows by a page a card, and is whole after each.
     if (!book_) book_ = std::make_unique<escp::PdfBook>(path_, paper_, cardCreationTime());
     written = book_->addPage(card, error) && book_->update(error);
-  } else if (const PrintModule* print = printModule(error)) {
-    written = print->renderCardPng(card, path_, error);  // a PNG shows the last card
+  } else if (const Result<const PrintModule*> print = printModule(); !print) {
+    error = print.reason();
+  } else {
+    written = (*print)->renderCardPng(card, path_, error);  // a PNG shows the last card
   }
   if (!written) {
     log_("printer: " + path_.string() + ": " + error);

@@ -66,18 +66,18 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std:
     return pipe;
   }
   if (target == "cups" || target.rfind("cups:", 0) == 0) {
-    const PrintModule* print = printModule(error);
-    if (print == nullptr) {
-      error = "--printer " + target + ": " + error;
+    const Result<const PrintModule*> print = printModule();
+    if (!print) {
+      error = "--printer " + target + ": " + print.reason();
       return nullptr;
     }
-    return print->cupsTarget(target == "cups" ? "" : target.substr(5), setup.paper, log);
+    return (*print)->cupsTarget(target == "cups" ? "" : target.substr(5), setup.paper, log);
   }
   const std::string kind = extensionOf(target);
   if (kind == ".pdf") return std::make_unique<RenderTarget>(target, setup.paper, log);
   if (kind == ".png") {
-    if (printModule(error) == nullptr) {
-      error = "--printer " + target + ": " + error + "; give a path for the raw stream";
+    if (const Result<const PrintModule*> print = printModule(); !print) {
+      error = "--printer " + target + ": " + print.reason() + "; give a path for the raw stream";
       return nullptr;
     }
     return std::make_unique<RenderTarget>(target, setup.paper, log);
