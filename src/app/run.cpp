@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,12 +130,10 @@ int outputsApart(const Options& options, const SettingsFile& settings, bool prin
                                       {"--contact-sheet", options.contactSheet},
                                       {"--audio-out", options.audioOut},
                                       {"--record", options.record}};
-  const std::string& printer = options.printer;
-  if (!printer.empty() && printer[0] != '|' && printer != "cups" &&
-      printer.rfind("cups:", 0) != 0) {
+  if (printerNamesFile(options.printer)) {
     outputs.push_back({printerFromSettings ? "the printer target of " + settings.path.string()
                                            : std::string("--printer"),
-                       printer});
+                       options.printer});
   }
   const std::string same = sameFile(outputs);
   if (same.empty()) return 0;
@@ -281,15 +281,16 @@ int makePrinter(const Options& options, RunChain& chain) {
     message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
     return 1;
   }
-  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(escp::Paper::kSystemDefault);
+  printerSetup.paper =
+      valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   printerSetup.deliverBeforeEnd = options.card && options.headless;
-  std::string printerError;
-  chain.printer = makePrinterTarget(printerSetup, printerError);
-  if (!chain.printer) {
-    message(printerError);
+  Result<std::unique_ptr<PrinterTarget>> printer = makePrinterTarget(printerSetup);
+  if (!printer) {
+    message(printer.reason());
     return 2;
   }
+  chain.printer = std::move(*printer);
   return 0;
 }
 
@@ -344,7 +345,7 @@ std::vector<Key> scriptKeys(const Options& options) {
   for (const std::string& notice : options.card->notices)
     message("--card: " + notice);
   std::vector<Key> keys;
-  for (char c : options.card->keys)
+  for (char c : options.cardShort ? options.card->keysWithoutShow() : options.card->keys)
     keys.push_back(Key::typing(c));
   return keys;
 }
@@ -481,6 +482,54 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
 
 }  // namespace
 
+// The virtual length of a headless run with these options: the same run without its outputs
+// (it costs milliseconds), in a child process so that the real run starts from a machine that
+// has run nothing. Cards go nowhere and its messages are dropped. 0 when it cannot be had.
+VTime dryRunLength(const Options& options, const SettingsFile& settings) {
+  int fds[2];
+  if (::pipe(fds) != 0) return 0;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return 0;
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    Options dry = options;
+    dry.record.clear();
+    dry.audioOut.clear();
+    dry.screenshot.clear();
+    dry.sceneShots.clear();
+    dry.printer = "/dev/null";
+    dry.cardDir.clear();
+    dry.cardsInDocuments = false;
+    dry.noConfig = true;
+    RunChain chain;
+    chain.settings = settings;
+    VTime end = 0;
+    if (buildChain(dry, chain) == 0) {
+      runAttached();
+      end = pc().now();
+    }
+    const ssize_t written = ::write(fds[1], &end, sizeof end);
+    ::_exit(written == sizeof end ? 0 : 1);
+  }
+  ::close(fds[1]);
+  VTime end = 0;
+  if (::read(fds[0], &end, sizeof end) != sizeof end) end = 0;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return end;
+}
+
 int runMain(int argc, const char* const* argv) {
   Options options;
   std::string out, err;
@@ -499,7 +548,11 @@ int runMain(int argc, const char* const* argv) {
   const bool printerGiven = !options.printer.empty();
   chain.settings = readSettings(options);
   if (const int failed = outputsApart(options, chain.settings, !printerGiven)) return failed;
+  // A headless recording takes seconds: its progress tells the share done of the whole.
+  const VTime length =
+      options.headless && !options.record.empty() ? dryRunLength(options, chain.settings) : 0;
   if (const int failed = buildChain(options, chain)) return failed;
+  if (chain.video && length > 0) chain.video->setLength(length);
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.
   if (const int signal = endingSignal()) return 128 + signal;

@@ -15,6 +15,7 @@
 
 #include "app/option_values.h"
 #include "app/options.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "files/read_limited.h"
 #include "host/desktop/user_dirs.h"
@@ -107,7 +108,7 @@ std::string setValue(Settings& s, const std::string& section, const std::string&
       s.printer = value;
       return "";
     }
-    if (key == "paper") return oneOf(s.paper, kCardPapers);
+    if (key == "paper") return oneOf(s.paper, escp::kPapers);
   }
   return "unknown";
 }
@@ -208,7 +209,7 @@ SettingsFile loadSettings(const fs::path& path) {
   }
   // A command runs only from a file that no one but the user can have written (the README's
   // rule): the file read, and the folder it is in.
-  if (file.values.printer && !file.values.printer->empty() && (*file.values.printer)[0] == '|') {
+  if (file.values.printer && printerKindOf(*file.values.printer) == PrinterKind::kCommand) {
     struct stat folder {};
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     const bool folderSafe = ::stat(dir.c_str(), &folder) == 0 && folder.st_uid == ::geteuid() &&

@@ -383,9 +383,28 @@ void VideoRecorder::report(VTime now, bool done) {
     message("recorded " + path_.string() + ": " + clockText(now) + " of virtual time");
     return;
   }
+  const auto wall = std::chrono::steady_clock::now();
+  if (length_ > 0) {
+    // The share done of the whole, and the time left at the pace so far.
+    const double done =
+        std::clamp(static_cast<double>(now) / static_cast<double>(length_), 0.0, 1.0);
+    const int tenth = static_cast<int>(done * 10);
+    if (terminal_ ? wall - lastReport_ < std::chrono::milliseconds(200) : tenth <= reportedTenth_)
+      return;
+    lastReport_ = wall;
+    reportedTenth_ = tenth;
+    const double spent = std::chrono::duration<double>(wall - started_).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s of %s (%d %%), %.0f s left", clockText(now).c_str(),
+                  clockText(length_).c_str(), static_cast<int>(done * 100),
+                  done > 0 ? spent * (1 - done) / done : 0.0);
+    if (!terminal_) return message("recording " + name + ": " + text);
+    std::fprintf(stderr, "\r\33[Kyulecard: recording %s: %s", shown(name).c_str(), text);
+    std::fflush(stderr);
+    return;
+  }
   if (!terminal_) return;
   const std::int64_t second = now / kTicksPerSecond;
-  const auto wall = std::chrono::steady_clock::now();
   if (second == reportedSecond_ || wall - lastReport_ < std::chrono::milliseconds(200)) return;
   reportedSecond_ = second;
   lastReport_ = wall;

@@ -66,6 +66,9 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
 
   // Writes a progress line on stderr while recording (on a terminal, one line kept up to date).
   void showProgress(bool on) { progress_ = on; }
+  // The run's whole virtual length, when known: the progress then gives the share done and the
+  // time left (on a terminal one line kept up to date, elsewhere a line every tenth).
+  void setLength(VTime length) { length_ = length; }
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
   // The run's sound, for an MP4 (a GIF ignores it).
@@ -135,7 +138,10 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   bool progress_ = false;
   bool terminal_ = false;
   std::chrono::steady_clock::time_point lastReport_{};
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::int64_t reportedSecond_ = -1;
+  VTime length_ = 0;
+  int reportedTenth_ = 0;
 };
 
 }  // namespace yule

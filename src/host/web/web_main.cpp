@@ -146,12 +146,8 @@ bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrint
   m.printer().attach(&printer);
   m.attach(&host);
   // The same run as the native program's; the restart button ends it from outside.
-  bool restart = false;
-  try {
-    runToEnd();
-  } catch (const RestartRequested&) {
-    restart = true;
-  }
+  runToEnd();
+  const bool restart = host.restartAsked();
   // The cut-off of the music still queued reaches the page at once.
   host.setFast(false);
   host.sound(m.speaker().takeSpan(m.now()));
