@@ -46,11 +46,12 @@ void recordShow(benchmark::State& state, const char* name) {
     // The sound is rendered for the recorder alone, as in a headless run with --record.
     Synthesizer synthesizer(host);
     const auto t0 = std::chrono::steady_clock::now();
-    std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, synthesizer, error);
-    if (!recorder) {
-      state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, synthesizer);
+    if (!started) {
+      state.SkipWithError(started.reason().c_str());
       return;
     }
+    const std::unique_ptr<VideoRecorder> recorder = std::move(*started);
     if (recorder->wantsSound()) synthesizer.listen(recorder.get());
     m.attach(recorder.get());
     try {
@@ -60,8 +61,8 @@ void recordShow(benchmark::State& state, const char* name) {
     m.speaker().cutOff(m.now());
     m.sync();
     m.attach(nullptr);
-    if (!recorder->finish(m.now(), error)) {
-      state.SkipWithError(error.c_str());
+    if (const Status finished = recorder->finish(m.now()); !finished) {
+      state.SkipWithError(finished.reason().c_str());
       return;
     }
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -28,7 +28,7 @@ fs::path whereWritten(const fs::path& path) {
 
 }  // namespace
 
-std::string sameFile(const std::vector<NamedOutput>& outputs) {
+Status checkApart(const std::vector<NamedOutput>& outputs) {
   struct Seen {
     const NamedOutput* output;
     fs::path where;
@@ -46,16 +46,16 @@ std::string sameFile(const std::vector<NamedOutput>& outputs) {
                         (before.exists && s.exists && before.st.st_dev == s.st.st_dev &&
                          before.st.st_ino == s.st.st_ino);
       if (same) {
-        return before.output->option + " " + before.output->path.string() + " and " + o.option +
-               " " + o.path.string() + " name the same file";
+        return Status::failure(before.output->option + " " + before.output->path.string() +
+                               " and " + o.option + " " + o.path.string() + " name the same file");
       }
     }
     seen.push_back(s);
   }
-  return "";
+  return {};
 }
 
-bool checkFolderCanBe(const fs::path& dir, std::string& error) {
+Status checkFolderCanBe(const fs::path& dir) {
   fs::path there = dir.empty() ? fs::path(".") : dir;
   std::error_code ec;
   // The nearest part of the path that is there.
@@ -72,11 +72,10 @@ bool checkFolderCanBe(const fs::path& dir, std::string& error) {
   } else if (::access(there.c_str(), W_OK | X_OK) != 0) {
     err = errno;
   }
-  if (err == 0) return true;
-  error =
-      "cannot make the folder " + dir.string() + ": " +
-      (there == dir ? std::string(std::strerror(err)) : there.string() + ": " + std::strerror(err));
-  return false;
+  if (err == 0) return {};
+  return Status::failure("cannot make the folder " + dir.string() + ": " +
+                         (there == dir ? std::string(std::strerror(err))
+                                       : there.string() + ": " + std::strerror(err)));
 }
 
 }  // namespace yule

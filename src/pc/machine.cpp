@@ -259,12 +259,12 @@ void Machine::requestEnd(int exitCode, std::string reason) {
 }
 
 void Machine::endIfRequested() {
-  if (!endRequest_) {
-    if (const int signal = endSignal_) throw ProgramEnd{128 + signal, ""};
-    return;
+  if (!endRequested()) return;
+  ProgramEnd end{128 + endSignal_, ""};
+  if (endRequest_) {
+    end = std::move(*endRequest_);
+    endRequest_.reset();
   }
-  const ProgramEnd end = std::move(*endRequest_);
-  endRequest_.reset();
   throw end;
 }
 

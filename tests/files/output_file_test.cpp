@@ -149,5 +149,64 @@ TEST(OutputFile, CardPdfsAndSoundGoThroughLinksWhole) {
   fs::remove_all(dir);
 }
 
+// Two writers that lock a new file and both start before either has put it in place: the one
+// that puts it there first keeps it, and the other is told, instead of replacing it with its own
+// and leaving the first to write on into a file that no name leads to.
+TEST(OutputFile, TwoLockedWritersOfANewFileNeverReplaceEachOther) {
+  const fs::path dir = testing::freshTestDir("output_file_lock");
+  escp::Page page;
+  page.bands.push_back({0, 0, {0x80, 0xFF}});
+  const fs::path path = dir / "cards.pdf";
+  escp::PdfBook first(path, escp::Paper::kLetter, 0), second(path, escp::Paper::kLetter, 0);
+  std::string error;
+  ASSERT_TRUE(first.addPage(page, error)) << error;
+  ASSERT_TRUE(second.addPage(page, error)) << error;
+  ASSERT_TRUE(first.update(error)) << error;
+  EXPECT_FALSE(second.update(error));
+  EXPECT_EQ(error, path.string() + " is being written by another program");
+  ASSERT_TRUE(first.addPage(page, error) && first.update(error)) << error;
+  EXPECT_NE(contents(path).find("/Count 2 "), std::string::npos);
+
+  // The same for writers in one go, where the last to commit would win.
+  OutputFile a, b;
+  ASSERT_TRUE(a.open(dir / "one", error) && a.lock(error)) << error;
+  ASSERT_TRUE(b.open(dir / "one", error) && b.lock(error)) << error;
+  std::fputs("a", a.stream());
+  std::fputs("b", b.stream());
+  ASSERT_TRUE(a.place(error)) << error;
+  EXPECT_FALSE(b.commit(error));
+  EXPECT_EQ(error, (dir / "one").string() + " is being written by another program");
+  ASSERT_TRUE(a.commit(error)) << error;
+  EXPECT_EQ(contents(dir / "one"), "a");
+  EXPECT_TRUE(noHiddenFiles(dir));
+  fs::remove_all(dir);
+}
+
+// A new file (kNew) takes no name that is there, a link that leads nowhere included, and can be
+// given another; nothing of it is seen before it is in place.
+TEST(OutputFile, ANewFileTakesOnlyAFreeName) {
+  const fs::path dir = testing::freshTestDir("output_file_new");
+  std::ofstream(dir / "taken") << "old";
+  fs::create_symlink(dir / "nowhere", dir / "link");
+  OutputFile out;
+  std::string error;
+  ASSERT_TRUE(out.open(dir / "taken", error, Placing::kNew)) << error;
+  std::fputs("new", out.stream());
+  std::fflush(out.stream());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  EXPECT_FALSE(out.commit(error));
+  EXPECT_TRUE(out.taken());
+  out.rename(dir / "link");
+  EXPECT_FALSE(out.commit(error));
+  EXPECT_TRUE(out.taken());
+  out.rename(dir / "free");
+  ASSERT_TRUE(out.commit(error)) << error;
+  EXPECT_EQ(contents(dir / "taken"), "old");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(contents(dir / "free"), "new");
+  EXPECT_TRUE(noHiddenFiles(dir));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace yule

@@ -32,7 +32,7 @@ std::string clockText(VTime t) {
 
 // A name for the file while ffmpeg writes it: hidden, beside the final one, created here so that
 // a place that cannot be written is told before anything starts.
-bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::string& error) {
+Result<fs::path> makeTempFile(const fs::path& path, const char* tag) {
   const fs::path dir = path.parent_path();
   for (int n = 0; n < 100; ++n) {
     // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
@@ -40,16 +40,15 @@ bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::st
     name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
     if (n) name.append("-").append(std::to_string(n));
     name.append(".").append(tag);
-    temp = dir.empty() ? fs::path(name) : dir / name;
+    fs::path temp = dir.empty() ? fs::path(name) : dir / name;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      return true;
+      return temp;
     }
     if (errno != EEXIST) break;
   }
-  error = "cannot write " + path.string() + ": " + std::strerror(errno);
-  return false;
+  return Status::failure("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -109,7 +108,6 @@ std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& s
 }
 
 Status VideoRecorder::check(const fs::path& path) {
-  std::string error;
   VideoFormat format;
   if (!videoFormatFor(path, format)) {
     return Status::failure("--record " + path.string() +
@@ -120,44 +118,37 @@ Status VideoRecorder::check(const fs::path& path) {
         "--record needs the ffmpeg program, and there is none on the PATH (on Debian: "
         "apt-get install ffmpeg)");
   }
-  fs::path temp;
-  if (!makeTempFile(path, "part", temp, error)) {
-    return Status::failure("--record: " + error);
-  }
+  const Result<fs::path> temp = makeTempFile(path, "part");
+  if (!temp) return Status::failure("--record: " + temp.reason());
   std::error_code ec;
-  fs::remove(temp, ec);
+  fs::remove(*temp, ec);
   return {};
 }
 
-std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
-                                                    std::string& error, VTime origin) {
-  if (const Status checked = check(path); !checked) {
-    error = checked.reason();
-    return nullptr;
-  }
+Result<std::unique_ptr<VideoRecorder>> VideoRecorder::start(const fs::path& path, Host& inner,
+                                                            VTime origin) {
+  if (Status checked = check(path); !checked) return checked;
   VideoFormat format;
   videoFormatFor(path, format);
   std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));
   r->origin_ = origin;
   r->ffmpeg_ = findOnPath("ffmpeg");
   const bool mp4 = format == VideoFormat::kMp4;
-  if (!makeTempFile(path, "part", r->outputTemp_, error) ||
-      (mp4 && (!makeTempFile(path, "video", r->pictureTemp_, error) ||
-               !makeTempFile(path, "sound", r->soundTemp_, error)))) {
-    error = "--record: " + error;
-    return nullptr;
+  // The files that ffmpeg writes: the video, and for an MP4 its picture and its sound apart.
+  // Each one made is removed with the recorder, however far this gets.
+  const std::pair<fs::path*, const char*> temps[] = {
+      {&r->outputTemp_, "part"}, {&r->pictureTemp_, "video"}, {&r->soundTemp_, "sound"}};
+  for (std::size_t i = 0; i < (mp4 ? 3u : 1u); ++i) {
+    const Result<fs::path> made = makeTempFile(path, temps[i].second);
+    if (!made) return Status::failure("--record: " + made.reason());
+    *temps[i].first = *made;
   }
   const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
-  if (!r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut), error) ||
-      (mp4 && !r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), error, true))) {
-    error = "--record " + path.string() + ": " + error;
-    return nullptr;
-  }
+  Status started = r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut));
+  if (started && mp4) started = r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), true);
+  if (!started) return Status::failure("--record " + path.string() + ": " + started.reason());
   r->send();
-  if (r->failed_) {
-    error = r->failure_;
-    return nullptr;
-  }
+  if (!r->status_) return r->status_;
   return r;
 }
 
@@ -200,22 +191,22 @@ void VideoRecorder::present(const ScreenBuffer& screen, const Palette& palette) 
 }
 
 void VideoRecorder::samples(const float* samples, std::size_t count) {
-  if (format_ == VideoFormat::kMp4 && !failed_) {
+  if (format_ == VideoFormat::kMp4 && status_) {
     samples_.insert(samples_.end(), samples, samples + count);
   }
 }
 
 void VideoRecorder::pumpInput(Keyboard& keyboard) {
-  if (failed_ && !reported_) {
+  if (!status_ && !reported_) {
     reported_ = true;
-    pc().requestEnd(1, failure_);
+    pc().requestEnd(1, status_.reason());
     return;  // the run ends here: the input behind is not read
   }
   HostDecorator::pumpInput(keyboard);
 }
 
 void VideoRecorder::pace(VTime now) {
-  if (!failed_) {
+  if (status_) {
     sendPointsBefore((now - origin_) * kDisplayHz / kTicksPerSecond, false);
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
@@ -265,11 +256,11 @@ int screenRowOf(int row, int height) {
 }  // namespace
 
 // The GIF's frame: the screen's pixels at 4:3 with square pixels, each column twice and each row
-// two or three times (whole repeats: a blended row would be a fifth colour), as numbers into one palette for the whole file, then that palette (ffmpeg's
-// raw palette frame: 256 entries of 0xAARRGGBB in the host's byte order). The palette is the
-// adapter's sixteen colours (and any other a palette ever held, after them), so that it never
-// changes from frame to frame: the encoder stores only the part of a frame that changed, and
-// only while the palette stays the first frame's.
+// two or three times (whole repeats: a blended row would be a fifth colour), as numbers into one
+// palette for the whole file, then that palette (ffmpeg's raw palette frame: 256 entries of
+// 0xAARRGGBB in the host's byte order). The palette is the adapter's sixteen colours (and any other
+// a palette ever held, after them), so that it never changes from frame to frame: the encoder
+// stores only the part of a frame that changed, and only while the palette stays the first frame's.
 void VideoRecorder::paletteFrame(const Picture& picture) {
   if (gifColours_.empty()) gifColours_.assign(std::begin(kRgbi), std::end(kRgbi));
   std::uint8_t number[4];
@@ -340,8 +331,8 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
   bool changed[kScreenHeight];
   for (int row = 0; row < kScreenHeight; ++row) {
     const std::size_t at = static_cast<std::size_t>(rowOffset(row));
-    changed[row] = whole || std::memcmp(&picture.screen[at], &sent_.screen[at],
-                                        kScreenWidth / 4) != 0;
+    changed[row] =
+        whole || std::memcmp(&picture.screen[at], &sent_.screen[at], kScreenWidth / 4) != 0;
     if (changed[row])
       decodeRow(picture.screen, row, yuv, source_.data() + std::size_t{kScreenWidth} * row);
   }
@@ -369,8 +360,7 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
     std::uint8_t* v = redPlane + std::size_t{kMp4Width / 2} * pair;
     const std::uint32_t* below = in + kMp4Width;
     for (int x = 0; x < kMp4Width / 2; ++x) {
-      const std::uint32_t a = in[2 * x], b = in[2 * x + 1], c = below[2 * x],
-                          d = below[2 * x + 1];
+      const std::uint32_t a = in[2 * x], b = in[2 * x + 1], c = below[2 * x], d = below[2 * x + 1];
       u[x] = static_cast<std::uint8_t>(
           ((a >> 8 & 0xFF) + (b >> 8 & 0xFF) + (c >> 8 & 0xFF) + (d >> 8 & 0xFF) + 2) / 4);
       v[x] = static_cast<std::uint8_t>(((a & 0xFF) + (b & 0xFF) + (c & 0xFF) + (d & 0xFF) + 2) / 4);
@@ -379,7 +369,7 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
 }
 
 void VideoRecorder::send() {
-  if (failed_) return;
+  if (!status_) return;
   // The sound first: it is only queued, and its encoder, the slower of the two, never waits
   // while the frames' encoder holds the run up.
   if (!samples_.empty()) {
@@ -394,8 +384,7 @@ void VideoRecorder::send() {
 }
 
 void VideoRecorder::fail(FfmpegProcess& which) {
-  failed_ = true;
-  failure_ = "--record " + path_.string() + ": " + which.stop();
+  status_ = Status::failure("--record " + path_.string() + ": " + which.stop());
   if (picture_.running()) picture_.stop();
   if (sound_.running()) sound_.stop();
   removeTemps();
@@ -441,41 +430,42 @@ void VideoRecorder::report(VTime now, bool done) {
   std::fflush(stderr);
 }
 
-bool VideoRecorder::finish(VTime end, std::string& error) {
-  if (!failed_) {
+Status VideoRecorder::finish(VTime end) {
+  if (status_) {
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
     sendPointsBefore((end - origin_) * kDisplayHz / kTicksPerSecond + 1, true);
     stream_.pending(true);
     send();
   }
-  if (failed_) {
-    if (!reported_) error = failure_;
+  if (!status_) {
+    const Status told = reported_ ? Status::failure("") : status_;
     reported_ = true;
-    return false;
+    return told;
   }
-  std::string why;
-  bool ok = picture_.finish(why) && (format_ != VideoFormat::kMp4 || sound_.finish(why));
-  if (ok && format_ == VideoFormat::kMp4) {
+  const bool mp4 = format_ == VideoFormat::kMp4;
+  Status done = picture_.finish();
+  if (done && mp4) done = sound_.finish();
+  if (done && mp4) {
     FfmpegProcess mux;
-    ok = mux.start(ffmpeg_, muxArguments(pictureTemp_, soundTemp_, outputTemp_), why) &&
-         mux.finish(why);
+    done = mux.start(ffmpeg_, muxArguments(pictureTemp_, soundTemp_, outputTemp_));
+    if (done) done = mux.finish();
   }
-  std::error_code ec;
-  if (ok) {
+  if (done) {
+    std::error_code ec;
     fs::rename(outputTemp_, path_, ec);
-    if (ec) why = "cannot name the file: " + ec.message();
+    if (ec) done = Status::failure("cannot name the file: " + ec.message());
   }
-  if (!ok || ec) {
-    finishFailed_ = true;
-    error = "--record " + path_.string() + ": " + why;
+  if (!done) {
+    status_ = Status::failure("--record " + path_.string() + ": " + done.reason());
+    reported_ = true;
     removeTemps();
-    return false;
+    return status_;
   }
   outputTemp_.clear();
   removeTemps();
   report(end - origin_, true);
-  return true;
+  return {};
 }
 
 }  // namespace yule

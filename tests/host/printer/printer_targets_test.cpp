@@ -68,8 +68,8 @@ TEST_F(PrinterTargetTest, TwoRunsOnOneFileNeverMix) {
     PrinterSetup setup;
     setup.target = (dir_ / name).string();
     setup.log = log_;
-    Result<std::unique_ptr<PrinterTarget>> madeFirst = makePrinterTarget(setup);
-    Result<std::unique_ptr<PrinterTarget>> madeSecond = makePrinterTarget(setup);
+    Result<std::unique_ptr<CardTarget>> madeFirst = makePrinterTarget(setup);
+    Result<std::unique_ptr<CardTarget>> madeSecond = makePrinterTarget(setup);
     ASSERT_TRUE(madeFirst && madeSecond) << madeFirst.reason() << madeSecond.reason();
     const std::unique_ptr<PrinterTarget> first = std::move(*madeFirst);
     const std::unique_ptr<PrinterTarget> second = std::move(*madeSecond);
@@ -137,23 +137,55 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.pdf"));
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.prn"));
 
-  // A disk that takes nothing more (a file size limit fails writes as a full one does).
+  // A disk that takes nothing more (a file size limit fails writes as a full one does): the
+  // card fails at its end, and no file is left of it.
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit none = old;
   none.rlim_cur = 0;
   void (*oldXfsz)(int) = ::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &none);
-  std::uint8_t status;
+  std::vector<std::uint8_t> statuses;
   {
     CardFilesTarget t(dir_, escp::Paper::kSystemDefault, log_);
-    status = t.print(27);
+    statuses = send(t, kCard);
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldXfsz);
-  EXPECT_EQ(status, kOutOfPaper | kIoError);
+  EXPECT_EQ(statuses.size(), kCard.size());
+  EXPECT_EQ(statuses.back(), kOutOfPaper | kIoError);
   EXPECT_FALSE(fs::exists(dir_ / "card-4.prn"));
   EXPECT_TRUE(logged("was not saved"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+// A card is named only once it is whole: one that the run ends in the middle of leaves no file,
+// and two runs printing into one folder at once each take an N of their own.
+TEST_F(PrinterTargetTest, DefaultCardsAreNamedWholeAndNeverShareANumber) {
+  const std::string card(kCard.begin(), kCard.end());
+  const std::vector<std::uint8_t> half(kCard.begin(), kCard.begin() + 7);
+  const std::vector<std::uint8_t> rest(kCard.begin() + 7, kCard.end());
+  {
+    CardFilesTarget cut(dir_, escp::Paper::kSystemDefault, log_);
+    send(cut, half);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_TRUE(logged("the run ended in the middle of a card; it was not saved"));
+
+  CardFilesTarget first(dir_, escp::Paper::kSystemDefault, log_);
+  CardFilesTarget second(dir_, escp::Paper::kSystemDefault, log_);
+  send(first, half);
+  EXPECT_EQ(send(second, kCard).back(), kReady);
+  EXPECT_EQ(send(first, rest).back(), kReady);
+  EXPECT_EQ(send(second, kCard).back(), kReady);
+  for (const char* name : {"card-1.prn", "card-2.prn", "card-3.prn"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readAll(dir_ / name), card);
+    fs::path pdf = dir_ / name;
+    EXPECT_EQ(readAll(pdf.replace_extension(".pdf")).rfind("%PDF-", 0), 0u);
+  }
+  EXPECT_TRUE(logged("card saved as " + (dir_ / "card-2.prn").string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 6);
 }
 
 TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {
@@ -197,6 +229,40 @@ TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
 }
 
 // Each spelling of --printer makes its kind of target: the most particular kind that takes it.
+// Each kind of target tells when a card is out whole, and only then: the run ends on it.
+TEST_F(PrinterTargetTest, EachTargetCountsTheCardsItDelivered) {
+  const std::string cards = (dir_ / "cards").string();
+  struct Row {
+    std::string target;
+    int delivered;
+  };
+  const Row rows[] = {
+      {"", 2},                                   // card-N.prn and card-N.pdf
+      {(dir_ / "raw.prn").string(), 2},          // a file
+      {(dir_ / "cards.pdf").string(), 2},        // rendered
+      {"/dev/null", 2},                          // a device
+      {"|cat >/dev/null", 2},                    // a command
+      {"|cat >/dev/null; exit 1", 0},            // a command that fails
+      {(dir_ / "no" / "such.prn").string(), 0},  // nothing answers
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.target);
+    PrinterSetup setup;
+    setup.target = row.target;
+    setup.cardDir = cards;
+    setup.log = log_;
+    Result<std::unique_ptr<CardTarget>> made = makePrinterTarget(setup);
+    ASSERT_TRUE(made.ok()) << made.reason();
+    CardTarget& target = **made;
+    const std::vector<std::uint8_t> half(kCard.begin(), kCard.begin() + 7);
+    send(target, half);
+    EXPECT_EQ(target.delivered(), 0);
+    send(target, std::vector<std::uint8_t>(kCard.begin() + 7, kCard.end()));
+    send(target, kCard);
+    EXPECT_EQ(target.delivered(), row.delivered);
+  }
+}
+
 TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
   enum Made { kCardFiles, kPipe, kFile, kRender };
   struct Row {
@@ -222,7 +288,7 @@ TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
     if (!setup.target.empty()) {
       EXPECT_EQ(printerKindOf(setup.target), row.kind);
     }
-    const Result<std::unique_ptr<PrinterTarget>> made = makePrinterTarget(setup);
+    const Result<std::unique_ptr<CardTarget>> made = makePrinterTarget(setup);
     ASSERT_TRUE(made) << made.reason();
     PrinterTarget* target = made->get();
     switch (row.made) {
@@ -244,7 +310,7 @@ TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
   EXPECT_EQ(printerKindOf("cups:x.pdf"), PrinterKind::kCups);
   PrinterSetup empty;
   empty.target = "| ";
-  const Result<std::unique_ptr<PrinterTarget>> none = makePrinterTarget(empty);
+  const Result<std::unique_ptr<CardTarget>> none = makePrinterTarget(empty);
   EXPECT_FALSE(none);
   EXPECT_EQ(none.reason(), "--printer: '|' must be followed by a command");
 }
