@@ -115,16 +115,18 @@ Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
   if (!out_.open(path, error)) return Status::failure(error);
   std::FILE* f = out_.stream();
   // The samples gather in pcm_ and go to the file from there, a megabyte at a time: the stream
-  // has no buffer of its own to copy them through again.
+  // has no buffer of its own to copy them through again. The header goes first in pcm_, so that
+  // every write starts at a whole megabyte of the file, which the system copies fastest.
   std::setvbuf(f, nullptr, _IONBF, 0);
   pcm_.resize(std::size_t{1} << 19);
-  held_ = 0;
+  static_assert(kHeaderBytes % 2 == 0);
   // The sizes are filled in when the file is closed.
   std::uint8_t header[kHeaderBytes];
   makeHeader(header, sampleRate, 0);
+  std::memcpy(pcm_.data(), header, sizeof header);
+  held_ = kHeaderBytes / 2;
   failed_ = false;
   err_ = 0;
-  if (std::fwrite(header, 1, sizeof header, f) != sizeof header) fail();
   file_ = f;
   path_ = path;
   sampleRate_ = sampleRate;
