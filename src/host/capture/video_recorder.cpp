@@ -144,7 +144,9 @@ Result<std::unique_ptr<VideoRecorder>> VideoRecorder::start(const fs::path& path
     *temps[i].first = *made;
   }
   const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
-  Status started = r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut));
+  // Both are fed through queues: the run goes on while the frames' encoder takes what came
+  // before, so that the sound, the slower encode, has all of its input as early as can be.
+  Status started = r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut), true);
   if (started && mp4) started = r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), true);
   if (!started) return Status::failure("--record " + path.string() + ": " + started.reason());
   r->send();

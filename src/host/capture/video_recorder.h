@@ -11,7 +11,8 @@
 // MP4: H.264 at 640 x 480 with square pixels, scaled as the window's sharp scaling does (every
 // row equally thick, the edges where two pixels meet blended), and AAC sound. The picture and
 // the sound are encoded by two runs of ffmpeg side by side (ffmpeg encodes one stream at a
-// time), and a third puts them together in the file at the end.
+// time), each fed through a queue of its own, and a third puts them together in the file at
+// the end.
 // GIF: 640 x 480 with square pixels (each pixel two columns wide and two or three rows tall:
 // whole repeats, so that the four colours stay exact), no dithering, no sound.
 //
