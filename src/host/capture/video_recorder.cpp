@@ -94,10 +94,15 @@ std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& ou
   return with(args, {"-y", output.string()});
 }
 
+// The speaker's square waves are tones, never noise: the encoder's noise substitution, which
+// would look for noise in every band, is left off, and the encode, the slower of the two, takes
+// less.
 std::vector<std::string> soundArguments(const fs::path& output) {
-  return with(kInput,
-              {"-f", "f32le", "-ar", std::to_string(kAudioRate), "-ac", "1", "-i", "pipe:3", "-c:a",
-               "aac", "-aac_coder", "fast", "-b:a", "96k", "-f", "mp4", "-y", output.string()});
+  return with(kInput, {"-f",       "f32le", "-ar",        std::to_string(kAudioRate),
+                       "-ac",      "1",     "-i",         "pipe:3",
+                       "-c:a",     "aac",   "-aac_coder", "fast",
+                       "-aac_pns", "0",     "-b:a",       "96k",
+                       "-f",       "mp4",   "-y",         output.string()});
 }
 
 std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& sound,
