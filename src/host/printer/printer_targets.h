@@ -168,7 +168,8 @@ class RenderTarget final : public CardTarget {
 // the next N for which neither exists. A card is written as a file of no name and named
 // card-N.prn only once it is whole, by a link that takes no name that is there (so two runs in
 // one folder never take one N, and a run killed mid-card leaves nothing); card-N.pdf follows it
-// the same way.
+// the same way. A write that fails is told at the card's form feed. (FIDELITY.md: "Cards arrive
+// whole".)
 class CardFilesTarget final : public CardTarget {
  public:
   CardFilesTarget(std::filesystem::path dir, escp::Paper paper, PrinterLog log);
