@@ -5,16 +5,20 @@
       The picture files as a C++ source: their bytes in arrays, and webPictures() naming them
       (the page has no file system; see web_pictures.h).
 
-  pack_page.py page OUT.html SHELL.html PROGRAM.js PROGRAM.wasm
+  pack_page.py page OUT.html SHELL.html PROGRAM.js PROGRAM.wasm [--zopfli ZOPFLI] [--minify NODE]
       The page: the shell with the program in it, where the shell says {{{ SCRIPT }}}. The
       program's script and its WebAssembly are gzipped and stored as base64 in two elements that
       the browser does not run (type "application/gzip"); the shell's loader inflates them with
       the browser's own DecompressionStream. The shell's markup and text come first, so the page
-      paints before the program has arrived.
+      paints before the program has arrived. With the path of the zopfli program, the gzip
+      streams are zopfli's, some 5 % smaller than zlib's best; with the path of node, the scripts
+      are minified first by Debian's terser (minify.cjs).
 """
 import base64
 import gzip
 import os
+import re
+import subprocess
 import sys
 
 
@@ -46,31 +50,57 @@ def pictures(out, files):
     write_if_changed(out, '\n'.join(lines).encode())
 
 
-def packed(element_id, data):
-    # mtime 0: the same program gives the same page, byte for byte.
-    text = base64.b64encode(gzip.compress(data, compresslevel=9, mtime=0)).decode()
+def minified(script, node):
+    if not node:
+        return script
+    env = dict(os.environ, NODE_PATH='/usr/share/nodejs')
+    return subprocess.run([node, os.path.join(os.path.dirname(__file__), 'minify.cjs')],
+                          input=script.encode(), check=True, stdout=subprocess.PIPE,
+                          env=env).stdout.decode()
+
+
+def gzipped(data, zopfli, work):
+    # Either way with no time or name in the header: the same program gives the same page.
+    if zopfli:
+        with open(work, 'wb') as f:
+            f.write(data)
+        out = subprocess.run([zopfli, '-c', '--gzip', work], check=True,
+                             stdout=subprocess.PIPE).stdout
+        os.remove(work)
+        return out
+    return gzip.compress(data, compresslevel=9, mtime=0)
+
+
+def packed(element_id, data, zopfli, work):
+    text = base64.b64encode(gzipped(data, zopfli, work)).decode()
     return f'<script type="application/gzip" id="{element_id}">{text}</script>'
 
 
-def page(out, shell_path, js_path, wasm_path):
+def page(out, shell_path, js_path, wasm_path, zopfli=None, node=None):
     with open(shell_path, encoding='utf-8') as f:
         shell = f.read()
-    with open(js_path, 'rb') as f:
-        js = f.read()
+    with open(js_path, encoding='utf-8') as f:
+        js = minified(f.read(), node).encode()
     with open(wasm_path, 'rb') as f:
         wasm = f.read()
+    # The page's own scripts (those with no type).
+    shell = re.sub(r'<script>(.*?)</script>',
+                   lambda m: '<script>' + minified(m.group(1), node) + '</script>', shell,
+                   flags=re.S)
     marker = '{{{ SCRIPT }}}'
     if shell.count(marker) != 1:
         sys.exit(f'{shell_path}: the shell must say {marker} once, where the program goes')
-    program = packed('program-js', js) + '\n' + packed('program-wasm', wasm)
+    program = (packed('program-js', js, zopfli, out + '.js.tmp') + '\n' +
+               packed('program-wasm', wasm, zopfli, out + '.wasm.tmp'))
     write_if_changed(out, shell.replace(marker, program).encode('utf-8'))
 
 
 def main(argv):
     if len(argv) >= 3 and argv[1] == 'pictures':
         pictures(argv[2], argv[3:])
-    elif len(argv) == 6 and argv[1] == 'page':
-        page(*argv[2:])
+    elif len(argv) >= 6 and argv[1] == 'page':
+        options = dict(zip(argv[6::2], argv[7::2]))
+        page(*argv[2:6], zopfli=options.get('--zopfli'), node=options.get('--minify'))
     else:
         sys.exit(__doc__)
 
