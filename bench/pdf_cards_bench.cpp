@@ -38,9 +38,8 @@ std::vector<std::uint8_t> sampleCard() {
 void PdfCardCost(benchmark::State& state) {
   // The benchmark links the print module's code itself.
   useLinkedModule("print", &yule_print_module);
-  std::string error;
-  if (printModule(error) == nullptr) {
-    state.SkipWithError(error.c_str());
+  if (const Result<const PrintModule*> print = printModule(); !print) {
+    state.SkipWithError(print.reason().c_str());
     return;
   }
   const std::vector<std::uint8_t> card = sampleCard();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "bench_pictures.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
@@ -22,7 +23,6 @@
 #include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/script.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {

@@ -1,8 +1,7 @@
 #include "anim/effect_trace.h"
 
-#include <utility>
-
 #include "anim/placement.h"
+#include "anim/show_observer.h"
 #include "gfx/snow.h"
 #include "gfx/sprite_put.h"
 #include "pc/machine.h"
@@ -12,20 +11,11 @@ namespace yule {
 
 namespace {
 
-EffectWatcher& watcher() {
-  static EffectWatcher w;
-  return w;
-}
-
 void tell(EffectCall call, std::array<int, 7> args) {
-  if (watcher()) watcher()(EffectEvent{call, args});
+  if (ShowObserver* o = showObserver()) o->effectStep(EffectEvent{call, args});
 }
 
 }  // namespace
-
-void watchEffects(EffectWatcher w) {
-  watcher() = std::move(w);
-}
 
 namespace effect {
 

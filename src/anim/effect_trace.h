@@ -1,26 +1,9 @@
 #pragma once
-// The drawing and snow calls the effects make, each passed on to the graphics engine and shown
-// to a watcher if one is set. The program itself never sets one; the tests watch the effects'
-// steps through it.
-#include <array>
+// The drawing and snow calls the effects make, each passed on to the graphics engine and told to
+// the show's observer (ShowObserver::effectStep) if one is installed.
 #include <cstdint>
-#include <functional>
 
 namespace yule {
-
-enum class EffectCall { put, fill, place, snowWindow, snowFrame };
-
-struct EffectEvent {
-  EffectCall call;
-  // put: column, row, record, left skip, top skip, byte count, row count;
-  // fill: x1, y1, x2, y2, colour; place: spriteNo; snowWindow: x1, y1, x2, y2.
-  std::array<int, 7> args;
-};
-
-using EffectWatcher = std::function<void(const EffectEvent&)>;
-
-// Sets the watcher (an empty one stops watching).
-void watchEffects(EffectWatcher watcher);
 
 namespace effect {
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/option_values.h"
+#include "escp/parse.h"
 #include "files/file_names.h"
 #include "files/read_limited.h"
 #include "host/printer/printer_targets.h"
@@ -169,6 +170,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
       "After the opening and the show, make the card from FROM to TO in the card maker "
       "(FROM/TO, split at the first '/'); headless, the run ends on the printed card");
   cardOpt->type_name("FROM/TO")->excludes(keysOpt)->excludes(keysFileOpt);
+  app.add_flag("--short", options.cardShort,
+               "With --card: the short greeting, from the opening straight to the card maker, "
+               "without the show (the card is the same)")
+      ->needs(cardOpt);
   app.add_option("--screenshot", options.screenshot,
                  "When the program ends, write the screen as a 320x200 palette PNG")
       ->type_name("FILE.png")
@@ -232,10 +237,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, Options& options, s
   cardDirOpt->excludes(documentsOpt);
   app.get_option("--printer")->excludes(cardDirOpt)->excludes(documentsOpt);
   app.add_option("--paper", options.paper,
-                 "The paper of rendered cards: " + nameList(kCardPapers) +
-                     " (default: the system's setting, else " + kCardPapers[0].name + ")")
-      ->type_name(nameList(kCardPapers, "|", "|"))
-      ->check(oneOf(kCardPapers));
+                 "The paper of rendered cards: " + nameList(escp::kPapers) +
+                     " (default: the system's setting, else " + escp::kPapers[0].name + ")")
+      ->type_name(nameList(escp::kPapers, "|", "|"))
+      ->check(oneOf(escp::kPapers));
   app.add_option("--audio-out", options.audioOut,
                  "Write the run's sound to FILE.wav (also headless and with --mute)")
       ->type_name("FILE.wav")

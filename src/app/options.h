@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   std::optional<std::vector<Key>> keys;  // the key script (--keys or --keys-file), parsed
   std::optional<CardLink> card;          // --card FROM/TO: the names typed after the show
+  bool cardShort = false;                // --short: the card straight after the opening
   std::filesystem::path screenshot;
   std::filesystem::path sceneShots;    // where the screen goes after each scene, or empty
   std::filesystem::path contactSheet;  // the run's screens tiled on one PNG, or empty
@@ -33,7 +34,7 @@ struct Options {
   // the Yulecard folder in the user's documents folder (--cards-in-documents).
   std::filesystem::path cardDir;
   bool cardsInDocuments = false;
-  std::string paper;               // a name in kCardPapers, or "" for the system's setting
+  std::string paper;               // a name in escp::kPapers, or "" for the system's setting
   std::filesystem::path audioOut;  // the run's sound as a WAV file
   std::filesystem::path record;    // the run as FILE.mp4 or FILE.gif, or empty
 };

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "anim/show_observer.h"
 #include "app/option_values.h"
 #include "app/options.h"
 #include "app/outputs.h"
@@ -34,7 +37,6 @@
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "program/main_loop.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -92,9 +94,9 @@ bool checkOutputs(const Options& options) {
   for (const Output& o :
        {Output{"--screenshot", options.screenshot}, Output{"--contact-sheet", options.contactSheet},
         Output{"--audio-out", options.audioOut}}) {
-    std::string error;
-    if (!o.path.empty() && !checkWritable(o.path, error)) {
-      message(std::string(o.option) + ": " + error);
+    if (o.path.empty()) continue;
+    if (const Status writable = checkWritable(o.path); !writable) {
+      message(std::string(o.option) + ": " + writable.reason());
       ok = false;
     }
   }
@@ -128,12 +130,10 @@ int outputsApart(const Options& options, const SettingsFile& settings, bool prin
                                       {"--contact-sheet", options.contactSheet},
                                       {"--audio-out", options.audioOut},
                                       {"--record", options.record}};
-  const std::string& printer = options.printer;
-  if (!printer.empty() && printer[0] != '|' && printer != "cups" &&
-      printer.rfind("cups:", 0) != 0) {
+  if (printerNamesFile(options.printer)) {
     outputs.push_back({printerFromSettings ? "the printer target of " + settings.path.string()
                                            : std::string("--printer"),
-                       printer});
+                       options.printer});
   }
   const std::string same = sameFile(outputs);
   if (same.empty()) return 0;
@@ -147,12 +147,9 @@ std::vector<std::uint32_t> loadIcon(int& size) {
   for (const fs::path& p : iconFiles()) {
     std::error_code ec;
     if (!fs::exists(p, ec)) continue;
-    std::vector<std::uint32_t> pixels;
-    int w = 0, h = 0;
-    std::string error;
-    if (readArgbPng(p, w, h, pixels, error) && w == h) {
-      size = w;
-      return pixels;
+    if (Result<ArgbImage> icon = readArgbPng(p); icon && icon->width == icon->height) {
+      size = icon->width;
+      return std::move(icon->pixels);
     }
   }
   size = 0;
@@ -170,10 +167,9 @@ SettingsFile readSettings(Options& options) {
         "and the user has no entry in the password database)");
     return file;
   }
-  std::vector<std::string> messages;
-  file = loadSettings(path, messages);
-  for (const std::string& m : messages)
-    message(m);
+  file = loadSettings(path);
+  for (const std::string& problem : file.problems)
+    message(problem);
   if (!file.refusedCommand.empty() && options.printer.empty()) message(file.refusedCommand);
   applySettings(file.values, options);
   return file;
@@ -240,7 +236,6 @@ struct RunChain {
   SettingsFile settings;
   SdlWindowReport window;  // the window as opened and as the user left it
   std::unique_ptr<CardWatch> cardWatch;
-  std::unique_ptr<SignalWatch> signals;  // in front of all
 };
 
 // The steps that build the chain. Each returns 0 to go on, or the exit code once the error has
@@ -286,15 +281,16 @@ int makePrinter(const Options& options, RunChain& chain) {
     message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
     return 1;
   }
-  printerSetup.paper = valueNamed(kCardPapers, options.paper).value_or(escp::Paper::kSystemDefault);
+  printerSetup.paper =
+      valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   printerSetup.deliverBeforeEnd = options.card && options.headless;
-  std::string printerError;
-  chain.printer = makePrinterTarget(printerSetup, printerError);
-  if (!chain.printer) {
-    message(printerError);
+  Result<std::unique_ptr<PrinterTarget>> printer = makePrinterTarget(printerSetup);
+  if (!printer) {
+    message(printer.reason());
     return 2;
   }
+  chain.printer = std::move(*printer);
   return 0;
 }
 
@@ -328,15 +324,18 @@ int openHost(const Options& options, RunChain& chain) {
     chain.host = std::make_unique<HeadlessHost>();
     return 0;
   }
-  std::string error;
-  if (const WindowModule* window = windowModule(error)) {
-    chain.host = window->open(windowOptions(options, chain), error);
-    if (chain.host) chain.device = window->soundDevice(*chain.host);
+  const Result<const WindowModule*> window = windowModule();
+  if (!window) {
+    message(window.reason());
+    return 1;
   }
+  std::string error;
+  chain.host = (*window)->open(windowOptions(options, chain), error);
   if (!chain.host) {
     message(error);
     return 1;
   }
+  chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }
 
@@ -346,7 +345,7 @@ std::vector<Key> scriptKeys(const Options& options) {
   for (const std::string& notice : options.card->notices)
     message("--card: " + notice);
   std::vector<Key> keys;
-  for (char c : options.card->keys)
+  for (char c : options.cardShort ? options.card->keysWithoutShow() : options.card->keys)
     keys.push_back(Key::typing(c));
   return keys;
 }
@@ -395,11 +394,12 @@ int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& ke
   return 0;
 }
 
-// The machine attached to the front of the chain, behind the signal watch, and to the printer.
+// The machine attached to the front of the chain and to the printer. A signal that came before
+// the machine was set up ends the run at its first sync.
 void attachMachine(const Options& options, RunChain& chain, Host& front) {
   Machine& m = pc();
-  chain.signals = std::make_unique<SignalWatch>(front);
-  m.attach(chain.signals.get());
+  m.attach(&front);
+  if (const int signal = endingSignal()) m.requestEndFromSignal(signal);
   chain.cardWatch = std::make_unique<CardWatch>(*chain.printer, options.card && options.headless);
   m.printer().attach(chain.cardWatch.get());
 }
@@ -453,9 +453,8 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (options.headless && chain.cardWatch && chain.cardWatch->failed() && exitCode == 0)
     exitCode = 1;
   if (chain.window.opened.width > 0 && !options.noConfig) {
-    std::string error;
-    if (!saveSettings(chain.settings, windowChanges(chain.window), error))
-      message("settings: " + error);
+    if (const Status saved = saveSettings(chain.settings, windowChanges(chain.window)); !saved)
+      message("settings: " + saved.reason());
   }
   if (chain.video) {
     std::string error;
@@ -476,17 +475,60 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
   if (chain.sceneShots) tell("--scene-shots", chain.sceneShots->status());
   if (chain.sound.isOpen()) tell("--audio-out", chain.sound.close());
 
-  if (!options.screenshot.empty()) {
-    std::string error;
-    if (!writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette()), error)) {
-      message("--screenshot: " + error);
-      if (exitCode == 0) exitCode = 1;
-    }
-  }
+  if (!options.screenshot.empty())
+    tell("--screenshot", writeIndexedPng(options.screenshot, screenImage(m.screen(), m.palette())));
   return exitCode;
 }
 
 }  // namespace
+
+// The virtual length of a headless run with these options: the same run without its outputs
+// (it costs milliseconds), in a child process so that the real run starts from a machine that
+// has run nothing. Cards go nowhere and its messages are dropped. 0 when it cannot be had.
+VTime dryRunLength(const Options& options, const SettingsFile& settings) {
+  int fds[2];
+  if (::pipe(fds) != 0) return 0;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return 0;
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    Options dry = options;
+    dry.record.clear();
+    dry.audioOut.clear();
+    dry.screenshot.clear();
+    dry.sceneShots.clear();
+    dry.printer = "/dev/null";
+    dry.cardDir.clear();
+    dry.cardsInDocuments = false;
+    dry.noConfig = true;
+    RunChain chain;
+    chain.settings = settings;
+    VTime end = 0;
+    if (buildChain(dry, chain) == 0) {
+      runAttached();
+      end = pc().now();
+    }
+    const ssize_t written = ::write(fds[1], &end, sizeof end);
+    ::_exit(written == sizeof end ? 0 : 1);
+  }
+  ::close(fds[1]);
+  VTime end = 0;
+  if (::read(fds[0], &end, sizeof end) != sizeof end) end = 0;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return end;
+}
 
 int runMain(int argc, const char* const* argv) {
   Options options;
@@ -506,7 +548,11 @@ int runMain(int argc, const char* const* argv) {
   const bool printerGiven = !options.printer.empty();
   chain.settings = readSettings(options);
   if (const int failed = outputsApart(options, chain.settings, !printerGiven)) return failed;
+  // A headless recording takes seconds: its progress tells the share done of the whole.
+  const VTime length =
+      options.headless && !options.record.empty() ? dryRunLength(options, chain.settings) : 0;
   if (const int failed = buildChain(options, chain)) return failed;
+  if (chain.video && length > 0) chain.video->setLength(length);
   const int exitCode = finishChain(options, chain, runAttached());
   // A signal that came while the writers finished still ends the program as a signal does.
   if (const int signal = endingSignal()) return 128 + signal;

@@ -15,6 +15,7 @@
 
 #include "app/option_values.h"
 #include "app/options.h"
+#include "escp/parse.h"
 #include "files/output_file.h"
 #include "files/read_limited.h"
 #include "host/desktop/user_dirs.h"
@@ -107,7 +108,7 @@ std::string setValue(Settings& s, const std::string& section, const std::string&
       s.printer = value;
       return "";
     }
-    if (key == "paper") return oneOf(s.paper, kCardPapers);
+    if (key == "paper") return oneOf(s.paper, escp::kPapers);
   }
   return "unknown";
 }
@@ -190,28 +191,25 @@ bool parseSettings(std::string_view text, const std::string& fileName, Settings&
   return good;
 }
 
-SettingsFile loadSettings(const fs::path& path, std::vector<std::string>& messages) {
+SettingsFile loadSettings(const fs::path& path) {
   SettingsFile file;
   file.path = path;
   const LimitedRead read = readLimited(path, kSettingsLimit, ReadFrom::kRegularFile);
   if (read.status == LimitedRead::kMissing) return file;  // none yet
   if (read.status == LimitedRead::kFailed) {
     file.malformed = true;
-    messages.push_back(read.error + "; the defaults apply, and it is not written");
+    file.problems.push_back(read.error + "; the defaults apply, and it is not written");
     return file;
   }
   file.text = read.text;
-  std::vector<std::string> found;
-  file.malformed = !parseSettings(file.text, path.string(), file.values, found);
-  for (std::string& m : found)
-    messages.push_back(std::move(m));
+  file.malformed = !parseSettings(file.text, path.string(), file.values, file.problems);
   if (file.malformed) {
-    messages.push_back(path.string() +
-                       ": not used, so the defaults apply; it is left as it is until mended");
+    file.problems.push_back(path.string() +
+                            ": not used, so the defaults apply; it is left as it is until mended");
   }
   // A command runs only from a file that no one but the user can have written (the README's
   // rule): the file read, and the folder it is in.
-  if (file.values.printer && !file.values.printer->empty() && (*file.values.printer)[0] == '|') {
+  if (file.values.printer && printerKindOf(*file.values.printer) == PrinterKind::kCommand) {
     struct stat folder {};
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     const bool folderSafe = ::stat(dir.c_str(), &folder) == 0 && folder.st_uid == ::geteuid() &&
@@ -304,9 +302,9 @@ void applySettings(const Settings& s, Options& options) {
   if (options.scaling.empty() && s.scaling) options.scaling = *s.scaling;
 }
 
-bool saveSettings(const SettingsFile& file, const Settings& changed, std::string& error) {
-  if (file.path.empty() || file.malformed) return true;
-  if (entries(changed).empty()) return true;
+Status saveSettings(const SettingsFile& file, const Settings& changed) {
+  if (file.path.empty() || file.malformed) return {};
+  if (entries(changed).empty()) return {};
   const fs::path dir = file.path.parent_path().empty() ? fs::path(".") : file.path.parent_path();
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -316,25 +314,23 @@ bool saveSettings(const SettingsFile& file, const Settings& changed, std::string
     for (int tries = 0; tries < 500 && ::flock(lock, LOCK_EX | LOCK_NB) != 0; ++tries)
       ::usleep(10000);
   }
-  const auto done = [&](bool ok) {
+  const auto done = [&](Status status) {
     if (lock >= 0) ::close(lock);
-    return ok;
+    return status;
   };
   const LimitedRead now = readLimited(file.path, kSettingsLimit, ReadFrom::kRegularFile);
-  if (now.status == LimitedRead::kFailed) {
-    error = now.error + "; not written";
-    return done(false);
-  }
+  if (now.status == LimitedRead::kFailed) return done(Status::failure(now.error + "; not written"));
   Settings current;
   std::vector<std::string> ignored;
   if (now.status == LimitedRead::kRead &&
       !parseSettings(now.text, file.path.string(), current, ignored)) {
-    error = file.path.string() + ": changed since the start, and now malformed; not written";
-    return done(false);
+    return done(Status::failure(file.path.string() +
+                                ": changed since the start, and now malformed; not written"));
   }
   const std::string text = updateSettingsText(now.text, changed);
+  std::string error;
   OutputFile out;
-  if (!out.open(file.path, error)) return done(false);
+  if (!out.open(file.path, error)) return done(Status::failure(error));
   // The file keeps its mode; a new one is the user's to change alone.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -342,7 +338,8 @@ bool saveSettings(const SettingsFile& file, const Settings& changed, std::string
       now.status == LimitedRead::kRead ? (now.mode & 07777) : (0666 & ~mask & ~(S_IWGRP | S_IWOTH));
   ::fchmod(::fileno(out.stream()), mode);
   std::fwrite(text.data(), 1, text.size(), out.stream());
-  return done(out.commit(error));
+  if (!out.commit(error)) return done(Status::failure(error));
+  return done({});
 }
 
 }  // namespace yule

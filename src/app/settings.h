@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/status.h"
+
 namespace yule {
 
 struct Options;
@@ -46,6 +48,9 @@ struct SettingsFile {
   bool malformed = false;      // then nothing of it is used, and it is never written (also when it
                                // could not be read: too large, a FIFO, a device, a folder)
   Settings values;
+  // What was wrong with the file as read, a line each ("FILE:LINE: problem"), for the run to
+  // tell; empty when nothing was.
+  std::vector<std::string> problems;
   // A printer command (target = |COMMAND) that the file named but may not run, as it is not
   // the user's own or others can change it: why, for when it would have been used.
   std::string refusedCommand;
@@ -62,10 +67,10 @@ std::filesystem::path settingsPath();
 bool parseSettings(std::string_view text, const std::string& fileName, Settings& out,
                    std::vector<std::string>& messages);
 
-// Reads the file at `path`; a missing file is an empty one. Messages go to `messages`. A
-// printer command in it is kept only if the file is the user's own and no one else may write
-// it or its folder; otherwise `refusedCommand` says so.
-SettingsFile loadSettings(const std::filesystem::path& path, std::vector<std::string>& messages);
+// Reads the file at `path`; a missing file is an empty one. What was wrong with it is in
+// `problems`. A printer command in it is kept only if the file is the user's own and no one
+// else may write it or its folder; otherwise `refusedCommand` says so.
+SettingsFile loadSettings(const std::filesystem::path& path);
 
 // `text` with the values that `changed` holds set, each in its section (added where missing);
 // every other line is kept as it was.
@@ -77,7 +82,7 @@ void applySettings(const Settings& settings, Options& options);
 // Writes `changed` into the file as it is now (another run may have written it since it was
 // read), unless it is malformed then or was at the start, making its folder if need be. The
 // file is written whole under a new name and renamed over the old one (through a symbolic link,
-// over its target). Returns false with `error` set on failure.
-bool saveSettings(const SettingsFile& file, const Settings& changed, std::string& error);
+// over its target).
+Status saveSettings(const SettingsFile& file, const Settings& changed);
 
 }  // namespace yule

@@ -9,14 +9,17 @@ namespace yule {
 namespace {
 
 volatile std::sig_atomic_t ending = 0;
+Machine* machine = nullptr;
 
 extern "C" void noteEndingSignal(int signal) {
   ending = signal;
+  machine->requestEndFromSignal(signal);
 }
 
 }  // namespace
 
 void installRunSignals() {
+  machine = &pc();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -35,11 +38,6 @@ void installRunSignals() {
 
 int endingSignal() {
   return ending;
-}
-
-void SignalWatch::pumpInput(Keyboard& keyboard) {
-  HostDecorator::pumpInput(keyboard);
-  if (const int signal = endingSignal()) pc().requestEnd(128 + signal);
 }
 
 }  // namespace yule

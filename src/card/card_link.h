@@ -15,6 +15,8 @@ struct CardLink {
   // The key presses, one character each: the show ("1"), the card maker ("2", Space), the
   // first name and Enter, the second name and Enter (none after a refused first name).
   std::string keys;
+  // The same without the show: from the opening straight to the card maker.
+  std::string keysWithoutShow() const { return keys.substr(1); }
   std::vector<std::string> notices;  // what was changed, cut or refused, for the viewer
 };
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "anim/show_observer.h"
 #include "card/printing.h"
 #include "pc/machine.h"
 #include "program/globals.h"
 #include "scenes/script.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 

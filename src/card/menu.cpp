@@ -1,13 +1,13 @@
 #include "card/menu.h"
 
 #include "anim/placement.h"
+#include "anim/show_observer.h"
 #include "card/greeting.h"
 #include "gfx/picture.h"
 #include "pc/machine.h"
 #include "program/globals.h"
 #include "scenes/scene_data.h"
 #include "scenes/script.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 

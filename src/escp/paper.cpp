@@ -11,15 +11,20 @@ PaperSize paperSize(Paper paper) {
 }
 
 const char* paperName(Paper paper) {
-  return resolved(paper) == Paper::kA4 ? "a4" : "letter";
+  const Paper sheet = resolved(paper);
+  for (const PaperName& p : kPapers) {
+    if (p.value == sheet) return p.name;
+  }
+  return kPapers[0].name;
 }
 
 std::optional<Paper> paperFromName(std::string_view name) {
   std::string lower(name);
   for (char& c : lower)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "letter") return Paper::kLetter;
-  if (lower == "a4") return Paper::kA4;
+  for (const PaperName& p : kPapers) {
+    if (lower == p.name) return p.value;
+  }
   return std::nullopt;
 }
 
@@ -36,7 +41,7 @@ Paper defaultPaper() {
       name = line.substr(start, line.find_first_of(" \t\r", start) - start);
     }
   }
-  return paperFromName(name).value_or(Paper::kLetter);
+  return paperFromName(name).value_or(kPapers[0].value);
 }
 
 Paper resolved(Paper paper) {

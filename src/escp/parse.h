@@ -180,9 +180,22 @@ struct PaperSize {
   double height_in = 0;
 };
 
+// The papers by name, as every command line, settings file and help spells them (the program's
+// through app/option_values.h); kSystemDefault has no name, being what no name gives. The first
+// is the one a system that says nothing prints on.
+struct PaperName {
+  const char* name;
+  Paper value;
+  const char* what;  // for the help
+};
+inline constexpr PaperName kPapers[] = {
+    {"letter", Paper::kLetter, "8.5 x 11 in"},
+    {"a4", Paper::kA4, "210 x 297 mm"},
+};
+
 PaperSize paperSize(Paper paper);
-const char* paperName(Paper paper);                         // "letter" or "a4"
-std::optional<Paper> paperFromName(std::string_view name);  // any case
+const char* paperName(Paper paper);                         // its name in kPapers
+std::optional<Paper> paperFromName(std::string_view name);  // a name in kPapers, in any case
 // PAPERSIZE, else the file that PAPERCONF names or /etc/papersize (first word), else Letter.
 Paper defaultPaper();
 // The sheet itself: kLetter or kA4, the system's setting for kSystemDefault.

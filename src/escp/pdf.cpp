@@ -165,6 +165,7 @@ struct PdfBook::Impl {
   fs::path path;
   Paper paper;
   long long created;
+  Placing placing = Placing::kReplace;
   OutputFile out;
   bool open = false;
   bool placed = false;  // an update is in place
@@ -189,7 +190,7 @@ struct PdfBook::Impl {
 // The file's head: the catalogue, the date, the font and its glyphs.
 bool PdfBook::Impl::start(std::string& error) {
   // One run at a time grows a book: a second one is told, and never mixes its pages in.
-  if (!out.open(path, error)) return false;
+  if (!out.open(path, error, placing)) return false;
   if (!out.lock(error)) {
     out.abandon();
     return false;
@@ -234,8 +235,10 @@ bool PdfBook::Impl::fail(int err, std::string& error) {
   return false;
 }
 
-PdfBook::PdfBook(fs::path path, Paper paper, long long created) : impl_(std::make_unique<Impl>()) {
+PdfBook::PdfBook(fs::path path, Paper paper, long long created, Placing placing)
+    : impl_(std::make_unique<Impl>()) {
   impl_->path = std::move(path);
+  impl_->placing = placing;
   impl_->paper = resolved(paper);  // the system's setting read once
   impl_->created = created < 0 ? static_cast<long long>(std::time(nullptr)) : created;
 }

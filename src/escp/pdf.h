@@ -18,13 +18,16 @@
 #include <string>
 
 #include "escp/parse.h"
+#include "files/output_file.h"
 
 namespace yule::escp {
 
 class PdfBook {
  public:
   // `created` is the creation date the file records, in seconds since 1970; below 0, now.
-  PdfBook(std::filesystem::path path, Paper paper, long long created = -1);
+  // `placing` says whether the book may replace what the path holds (files/output_file.h).
+  PdfBook(std::filesystem::path path, Paper paper, long long created = -1,
+          Placing placing = Placing::kReplace);
   ~PdfBook();  // a book with no update is left nowhere
   PdfBook(const PdfBook&) = delete;
   PdfBook& operator=(const PdfBook&) = delete;

@@ -65,17 +65,90 @@ int openDirect(const fs::path& target) {
   return fd;
 }
 
+// The folder that `target` is in, as a path that can be opened.
+fs::path folderOf(const fs::path& target) {
+  const fs::path dir = target.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+// The hidden name beside `target` that try `n` takes: .NAME.PID.part, then .NAME.PID-n.part.
+fs::path hiddenName(const fs::path& target, int n) {
+  // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
+  std::string name = ".";
+  name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+  if (n) name.append("-").append(std::to_string(n));
+  name.append(".part");
+  const fs::path dir = target.parent_path();
+  return dir.empty() ? fs::path(name) : dir / name;
+}
+
+// A file of no name in `dir`, which only a link gives a name; -1 with errno set. EOPNOTSUPP
+// where the system or the file system has none.
+int openNameless(const fs::path& dir) {
+#ifdef O_TMPFILE
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // A kernel without O_TMPFILE takes it for O_DIRECTORY: EISDIR.
+  if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+  return fd;
+#else
+  (void)dir;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Gives the file of no name open as `fd` the name `to`, which must not be taken (EEXIST).
+bool linkNameless(int fd, const fs::path& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT) return false;
+#ifdef AT_EMPTY_PATH
+  // Without /proc; this way needs the privilege to open files by their inode.
+  if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
+#endif
+  errno = ENOENT;
+  return false;
+}
+
+// The lock of a folder, held while a locked writer puts its file in place there: the writers
+// that lock a file never put one in place at the same moment. -1 when the folder cannot be
+// locked (the file is put in place without); -2 when another writer held it for 2 s.
+int lockFolder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++waited) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= 2000) {
+      const bool busy = errno == EWOULDBLOCK;
+      ::close(fd);
+      return busy ? -2 : -1;
+    }
+    ::usleep(1000);
+  }
+  return fd;
+}
+
+std::string busyText(const fs::path& path) {
+  return path.string() + " is being written by another program";
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
   abandon();
 }
 
-bool OutputFile::open(const fs::path& path, std::string& error) {
+bool OutputFile::open(const fs::path& path, std::string& error, Placing placing) {
   abandon();
   path_ = path;
-  placed_ = false;
-  const int mode = writeMode(path, final_);
+  placing_ = placing;
+  nameless_ = direct_ = placed_ = taken_ = locked_ = false;
+  // A new file is written where the path names, and never through a link that is there.
+  int mode = 0;
+  if (placing == Placing::kNew) {
+    final_ = path;
+  } else {
+    mode = writeMode(path, final_);
+  }
   if (mode < 0) {
     error = cannotWrite(path, errno);
     return false;
@@ -83,17 +156,14 @@ bool OutputFile::open(const fs::path& path, std::string& error) {
   int fd = -1;
   if (mode == 1) {
     fd = openDirect(final_);
+    direct_ = fd >= 0;
   } else {
-    const fs::path dir = final_.parent_path();
-    for (int n = 0; n < 100; ++n) {
-      // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
-      std::string name = ".";
-      name.append(final_.filename().string()).append(".").append(std::to_string(::getpid()));
-      if (n) name.append("-").append(std::to_string(n));
-      name.append(".part");
-      temp_ = dir.empty() ? fs::path(name) : dir / name;
+    fd = openNameless(folderOf(final_));
+    nameless_ = fd >= 0;
+    for (int n = 0; fd < 0 && errno == EOPNOTSUPP && n < 100; ++n) {
+      temp_ = hiddenName(final_, n);
       fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0 || errno != EEXIST) break;
+      if (fd < 0 && errno == EEXIST) errno = EOPNOTSUPP;  // taken: the next name
     }
     if (fd < 0) temp_.clear();
   }
@@ -112,24 +182,94 @@ bool OutputFile::open(const fs::path& path, std::string& error) {
   return true;
 }
 
+void OutputFile::rename(const fs::path& path) {
+  if (placing_ == Placing::kNew && !placed_) path_ = final_ = path;
+  taken_ = false;
+}
+
+// Under the folder's lock: what the path holds now is what lock() found there (and holds), or
+// a file that no writer holds; not one that another writer put there meanwhile.
+bool OutputFile::replaceLocked(int& err) {
+  struct stat st {};
+  if (::stat(final_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if (oldLock_ >= 0 && st.st_dev == oldDev_ && st.st_ino == oldIno_) return true;
+  const int fd = ::open(final_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    err = EWOULDBLOCK;
+    return false;
+  }
+  if (oldLock_ >= 0) ::close(oldLock_);
+  oldLock_ = fd;  // held until it is replaced
+  return true;
+}
+
+// Puts what was written in its place (once; after that there is nothing to do). False with
+// `err` set: EWOULDBLOCK for a file that another writer holds, EEXIST for a kNew name taken.
+bool OutputFile::putInPlace(int& err) {
+  if (!nameless_ && temp_.empty()) return true;  // in place already, or written directly
+  const int fd = ::fileno(file_);
+  bool ok = true;
+  if (placing_ == Placing::kNew) {
+    ok = nameless_ ? linkNameless(fd, final_) : ::link(temp_.c_str(), final_.c_str()) == 0;
+    if (ok && !nameless_) ::unlink(temp_.c_str());
+    if (!ok) err = errno;
+  } else {
+    const int folder = locked_ ? lockFolder(folderOf(final_)) : -1;
+    if (folder == -2) {
+      err = EWOULDBLOCK;
+      return false;
+    }
+    ok = replaceLocked(err);
+    if (ok && nameless_) {
+      // A name first, beside the target, and then the target's name in one step.
+      fs::path named;
+      bool linked = false;
+      for (int n = 0; n < 100 && !linked; ++n) {
+        named = hiddenName(final_, n);
+        linked = linkNameless(fd, named);
+        if (!linked && errno != EEXIST) break;
+      }
+      if (!linked) {
+        err = errno;
+        ok = false;
+      } else if (::rename(named.c_str(), final_.c_str()) != 0) {
+        err = errno;
+        ::unlink(named.c_str());
+        ok = false;
+      }
+    } else if (ok && ::rename(temp_.c_str(), final_.c_str()) != 0) {
+      err = errno;
+      ok = false;
+    }
+    if (folder >= 0) ::close(folder);
+  }
+  if (!ok) {
+    taken_ = placing_ == Placing::kNew && err == EEXIST;
+    return false;
+  }
+  nameless_ = false;
+  temp_.clear();
+  if (oldLock_ >= 0) ::close(oldLock_);  // replaced: ours is the file now, and locked
+  oldLock_ = -1;
+  return true;
+}
+
 bool OutputFile::commit(std::string& error) {
-  if (!file_) {
-    error = cannotWrite(path_, EBADF);
+  if (!place(error)) {
+    if (!taken_) abandon();
     return false;
   }
   int err = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_)) err = errno ? errno : EIO;
-  if (std::fclose(file_) != 0 && err == 0) err = errno;
+  if (std::fclose(file_) != 0) err = errno;
   file_ = nullptr;
-  if (err == 0 && !temp_.empty() && ::rename(temp_.c_str(), final_.c_str()) != 0) err = errno;
+  placed_ = false;
   if (err != 0) {
     abandon();
     error = cannotWrite(path_, err);
     return false;
   }
-  temp_.clear();
-  if (oldLock_ >= 0) ::close(oldLock_);
-  oldLock_ = -1;
   return true;
 }
 
@@ -140,17 +280,13 @@ bool OutputFile::place(std::string& error) {
   }
   int err = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_)) err = errno ? errno : EIO;
-  if (err == 0 && !temp_.empty() && ::rename(temp_.c_str(), final_.c_str()) != 0) err = errno;
-  if (err != 0) {
-    std::clearerr(file_);
-    error = cannotWrite(path_, err);
-    return false;
+  if (err == 0 && (direct_ || putInPlace(err))) {
+    if (!direct_) placed_ = true;
+    return true;
   }
-  if (!temp_.empty()) placed_ = true;
-  temp_.clear();
-  if (oldLock_ >= 0) ::close(oldLock_);  // replaced: ours is the file now, and locked
-  oldLock_ = -1;
-  return true;
+  std::clearerr(file_);
+  error = err == EWOULDBLOCK ? busyText(path_) : cannotWrite(path_, err);
+  return false;
 }
 
 bool OutputFile::lock(std::string& error) {
@@ -158,21 +294,25 @@ bool OutputFile::lock(std::string& error) {
     error = cannotWrite(path_, EBADF);
     return false;
   }
-  const auto busy = [&] {
-    error = path_.string() + " is being written by another program";
+  locked_ = true;
+  if (::flock(::fileno(file_), LOCK_EX | LOCK_NB) != 0) {
+    error = busyText(path_);
     return false;
-  };
-  if (::flock(::fileno(file_), LOCK_EX | LOCK_NB) != 0) return busy();
-  if (temp_.empty() || oldLock_ >= 0) return true;
+  }
+  if (direct_ || placed_ || oldLock_ >= 0) return true;
   // The file that the path holds now: another writer of it holds its lock.
   struct stat st {};
   if (::stat(final_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   oldLock_ = ::open(final_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (oldLock_ >= 0 && ::flock(oldLock_, LOCK_EX | LOCK_NB) != 0) {
+  if (oldLock_ < 0) return true;
+  if (::flock(oldLock_, LOCK_EX | LOCK_NB) != 0 || ::fstat(oldLock_, &st) != 0) {
     ::close(oldLock_);
     oldLock_ = -1;
-    return busy();
+    error = busyText(path_);
+    return false;
   }
+  oldDev_ = st.st_dev;
+  oldIno_ = st.st_ino;
   return true;
 }
 
@@ -183,22 +323,19 @@ void OutputFile::abandon() {
   file_ = nullptr;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  nameless_ = placed_ = direct_ = false;
 }
 
-bool checkWritable(const fs::path& path, std::string& error) {
+Status checkWritable(const fs::path& path) {
   fs::path target;
   const int mode = writeMode(path, target);
-  if (mode < 0) {
-    error = cannotWrite(path, errno);
-    return false;
-  }
+  if (mode < 0) return Status::failure(cannotWrite(path, errno));
   if (mode == 1 ? ::access(target.c_str(), W_OK) != 0
                 : ::access(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                            W_OK | X_OK) != 0) {
-    error = cannotWrite(path, errno);
-    return false;
+    return Status::failure(cannotWrite(path, errno));
   }
-  return true;
+  return {};
 }
 
 }  // namespace yule

@@ -5,6 +5,7 @@
 // belongs to) or passes it on; the operation itself writes nothing to stderr.
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace yule {
@@ -28,8 +29,13 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}            // NOLINT: a value is a success
-  Result(Status failure) : status_(std::move(failure)) {}  // NOLINT: from Status::failure
+  Result(T value) : value_(std::move(value)) {}  // NOLINT: a value is a success
+  // So is what becomes one (a std::unique_ptr<Derived> for a Result<std::unique_ptr<Base>>).
+  template <typename U, typename = std::enable_if_t<!std::is_same_v<std::decay_t<U>, T> &&
+                                                    !std::is_same_v<std::decay_t<U>, Status> &&
+                                                    std::is_convertible_v<U&&, T>>>
+  Result(U&& value) : value_(T(std::forward<U>(value))) {}  // NOLINT
+  Result(Status failure) : status_(std::move(failure)) {}   // NOLINT: from Status::failure
 
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }

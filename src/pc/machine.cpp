@@ -12,12 +12,6 @@ namespace yule {
 
 namespace {
 
-// The sixteen colours of the PC's colour adapter (and of the PCjr's palette registers).
-constexpr std::uint32_t kRgbi[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // Mode 5 with the intensity bit: black, light cyan, light red, white.
 constexpr std::uint8_t kModeFivePalette[4] = {0, 11, 12, 15};
 
@@ -61,6 +55,7 @@ void Machine::reset(const MachineConfig& config) {
   costs_ = scaledCosts(config.speed);
   host_ = nullptr;
   endRequest_.reset();
+  endSignal_ = 0;
   now_ = 0;
   frame_ = 0;
   nextFrame_ = frameStart(1);
@@ -264,9 +259,12 @@ void Machine::requestEnd(int exitCode, std::string reason) {
 }
 
 void Machine::endIfRequested() {
-  if (!endRequest_) return;
-  const ProgramEnd end = std::move(*endRequest_);
-  endRequest_.reset();
+  if (!endRequested()) return;
+  ProgramEnd end{128 + endSignal_, ""};
+  if (endRequest_) {
+    end = std::move(*endRequest_);
+    endRequest_.reset();
+  }
   throw end;
 }
 

@@ -2,6 +2,7 @@
 // The emulated PC as the program sees it: the screen buffer and the services of its BIOS and
 // DOS, all on a virtual clock. The program calls the machine; the machine calls the host at
 // every display frame of virtual time.
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -122,8 +123,12 @@ class Machine {
   // sync, once the input has been pumped, or when the printer service's byte comes back. The
   // first request stands.
   void requestEnd(int exitCode, std::string reason = {});
-  bool endRequested() const { return endRequest_.has_value(); }
-  // Ends the run if that was asked for (the request is then used up).
+  // The same from a signal handler (it only notes the signal, which is safe there): the run ends
+  // with exit code 128 + `signal`, unless an end was asked for already, and every later sync
+  // ends it again.
+  void requestEndFromSignal(int signal) { endSignal_ = signal; }
+  bool endRequested() const { return endRequest_.has_value() || endSignal_ != 0; }
+  // Ends the run if that was asked for (a request is then used up; a signal is not).
   void endIfRequested();
 
  private:
@@ -133,6 +138,7 @@ class Machine {
   Costs costs_;
   Host* host_ = nullptr;
   std::optional<ProgramEnd> endRequest_;
+  volatile std::sig_atomic_t endSignal_ = 0;
   VTime now_ = 0;
   std::int64_t frame_ = 0;
   VTime nextFrame_ = frameStart(1);

@@ -16,6 +16,13 @@ using ScreenBuffer = std::array<std::uint8_t, kScreenBytes>;
 // 0xRRGGBB for each of the four colour numbers.
 using Palette = std::array<std::uint32_t, 4>;
 
+// The sixteen colours of the PC's colour adapter (and of the PCjr's palette registers), from
+// which every palette's four are taken.
+inline constexpr std::uint32_t kRgbi[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 // Byte offset of screen row y (0..199) in the buffer.
 constexpr int rowOffset(int y) {
   return (y & 1) * 8192 + 80 * (y >> 1);

@@ -1,11 +1,11 @@
 #include "program/main_loop.h"
 
+#include "anim/show_observer.h"
 #include "card/menu.h"
 #include "gfx/snow.h"
 #include "pc/machine.h"
 #include "program/screen_setup.h"
 #include "scenes/scenes.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 

@@ -2,6 +2,7 @@
 
 #include "anim/effects.h"
 #include "anim/placement.h"
+#include "anim/show_observer.h"
 #include "anim/sprite_lookup.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
@@ -9,26 +10,16 @@
 #include "pc/music.h"
 #include "program/globals.h"
 #include "program/pacing.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 
 namespace {
 
-ShowObserver* observer = nullptr;
-
 void tell(ScriptCall call, std::array<int, 7> args, const std::string& text = {}) {
-  if (observer) observer->scriptStep(ScriptEvent{call, args, text});
+  if (ShowObserver* o = showObserver()) o->scriptStep(ScriptEvent{call, args, text});
 }
 
 }  // namespace
-
-void setShowObserver(ShowObserver* o) {
-  observer = o;
-}
-ShowObserver* showObserver() {
-  return observer;
-}
 
 void loadScenePicture(const char* name) {
   g.pictureName = name;
@@ -118,7 +109,7 @@ void waitForCarol() {
 }
 
 void scriptDone() {
-  if (observer) observer->scriptDone();
+  if (ShowObserver* o = showObserver()) o->scriptDone();
 }
 
 }  // namespace yule

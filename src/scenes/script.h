@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scenes/show_observer.h"
+#include "anim/show_observer.h"
 
 namespace yule {
 

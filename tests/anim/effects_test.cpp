@@ -9,6 +9,7 @@
 
 #include "anim/effect_trace.h"
 #include "anim/effects.h"
+#include "anim/show_observer.h"
 #include "gfx/picture.h"
 #include "gfx/snow.h"
 #include "pc/machine.h"
@@ -71,11 +72,14 @@ void freshProgram() {
 // Every call the effects make while `run` runs.
 template <typename F>
 std::vector<EffectEvent> watch(F run) {
-  std::vector<EffectEvent> events;
-  watchEffects([&events](const EffectEvent& e) { events.push_back(e); });
+  struct Keeper final : ShowObserver {
+    std::vector<EffectEvent> events;
+    void effectStep(const EffectEvent& e) override { events.push_back(e); }
+  } keeper;
+  setShowObserver(&keeper);
   run();
-  watchEffects({});
-  return events;
+  setShowObserver(nullptr);
+  return keeper.events;
 }
 
 std::vector<EffectEvent> only(const std::vector<EffectEvent>& events, EffectCall call) {

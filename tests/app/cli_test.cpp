@@ -82,9 +82,9 @@ TEST(CommandLine, HeadlessRunEndsAtItsFirstKeyReadAndWritesTheScreen) {
                           std::string(YULE_BINARY_DIR) + "/test-pictures --screenshot " +
                           shot.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  IndexedImage img;
-  std::string error;
-  ASSERT_TRUE(readIndexedPng(shot, img, error)) << error;
+  const Result<IndexedImage> read = readIndexedPng(shot);
+  ASSERT_TRUE(read) << read.reason();
+  const IndexedImage& img = *read;
   EXPECT_EQ(img.width, 320);
   EXPECT_EQ(img.height, 200);
   EXPECT_EQ(img.palette.size(), 4u);

@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 #include "app/settings.h"
-#include "host/printer/printer_targets.h"
+#include "escp/parse.h"
 #include "host/window/window_scaler.h"
 
 namespace yule {
@@ -31,7 +31,7 @@ TEST(OptionValues, EachTableIsWhatTheCommandLineTheSettingsAndTheHelpTake) {
   const Kind kinds[] = {
       {"--machine", "machine", "machine", names(kMachines)},
       {"--scaling", "window", "scaling", names(kScalingModes)},
-      {"--paper", "printer", "paper", names(kCardPapers)},
+      {"--paper", "printer", "paper", names(escp::kPapers)},
   };
   std::string help, err;
   {

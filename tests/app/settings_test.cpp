@@ -143,23 +143,20 @@ TEST(SettingsTest, AMalformedFileIsNeverOverwritten) {
   changed.height = 600;
   {
     // None yet: the folder and file are made.
-    std::vector<std::string> messages;
-    const SettingsFile none = loadSettings(path, messages);
-    EXPECT_TRUE(messages.empty());
-    std::string error;
-    ASSERT_TRUE(saveSettings(none, changed, error)) << error;
-    std::vector<std::string> again;
-    EXPECT_EQ(loadSettings(path, again).values.width, 800);
+    const SettingsFile none = loadSettings(path);
+    EXPECT_TRUE(none.problems.empty());
+    const Status saved = saveSettings(none, changed);
+    ASSERT_TRUE(saved) << saved.reason();
+    EXPECT_EQ(loadSettings(path).values.width, 800);
   }
   {
     std::ofstream(path) << "[window]\nwidth = huge\n";
-    std::vector<std::string> messages;
-    const SettingsFile bad = loadSettings(path, messages);
+    const SettingsFile bad = loadSettings(path);
     EXPECT_TRUE(bad.malformed);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find(path.string() + ":2: width"), std::string::npos) << messages[0];
-    std::string error;
-    EXPECT_TRUE(saveSettings(bad, changed, error));
+    ASSERT_EQ(bad.problems.size(), 2u);
+    EXPECT_NE(bad.problems[0].find(path.string() + ":2: width"), std::string::npos)
+        << bad.problems[0];
+    EXPECT_TRUE(saveSettings(bad, changed));
     std::ifstream in(path);
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "[window]\nwidth = huge\n");
@@ -183,16 +180,16 @@ TEST(SettingsTest, SavingMergesIntoTheFileAsItIsNowAndFollowsALink) {
   fs::permissions(dir / "dotfiles/yulecard.conf", fs::perms(0600));
   const auto path = dir / "yulecard/yulecard.conf";
   fs::create_symlink("../dotfiles/yulecard.conf", path);
-  std::vector<std::string> messages;
-  const SettingsFile first = loadSettings(path, messages);
-  const SettingsFile second = loadSettings(path, messages);
+  const SettingsFile first = loadSettings(path);
+  const SettingsFile second = loadSettings(path);
   Settings size, sound;
   size.width = 800;
   size.height = 600;
   sound.volume = 55;
-  std::string error;
-  ASSERT_TRUE(saveSettings(first, size, error)) << error;
-  ASSERT_TRUE(saveSettings(second, sound, error)) << error;
+  for (const auto& [file, changed] : {std::pair{&first, &size}, std::pair{&second, &sound}}) {
+    const Status saved = saveSettings(*file, *changed);
+    ASSERT_TRUE(saved) << saved.reason();
+  }
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(fileText(dir / "dotfiles/yulecard.conf"),
             "# mine\n[sound]\nvolume = 55\n\n[window]\nwidth = 800\nheight = 600\n");
@@ -202,8 +199,9 @@ TEST(SettingsTest, SavingMergesIntoTheFileAsItIsNowAndFollowsALink) {
 
   // Made malformed meanwhile: left alone, and said so.
   std::ofstream(dir / "dotfiles/yulecard.conf") << "[window\n";
-  EXPECT_FALSE(saveSettings(first, size, error));
-  EXPECT_NE(error.find("now malformed"), std::string::npos) << error;
+  const Status refused = saveSettings(first, size);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.reason().find("now malformed"), std::string::npos) << refused.reason();
   EXPECT_EQ(fileText(path), "[window\n");
   fs::remove_all(dir);
 }
@@ -216,8 +214,7 @@ TEST(SettingsTest, AWritePastTheFileSizeLimitFailsWithItsReason) {
   const auto path = dir / "yulecard.conf";
   const std::string old = "[sound]\n" + std::string(8000, '#') + "\nvolume = 10\n";
   std::ofstream(path) << old;
-  std::vector<std::string> messages;
-  const SettingsFile file = loadSettings(path, messages);
+  const SettingsFile file = loadSettings(path);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -226,9 +223,8 @@ TEST(SettingsTest, AWritePastTheFileSizeLimitFailsWithItsReason) {
     setrlimit(RLIMIT_FSIZE, &small);
     Settings changed;
     changed.volume = 99;
-    std::string error;
-    const bool saved = saveSettings(file, changed, error);
-    _exit(!saved && error.find("File too large") != std::string::npos ? 0 : 1);
+    const Status saved = saveSettings(file, changed);
+    _exit(!saved && saved.reason().find("File too large") != std::string::npos ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "card/card_fixture.h"
 #include "pc/program_end.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {

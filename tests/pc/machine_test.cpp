@@ -173,8 +173,21 @@ TEST_F(MachineTest, AnEndAskedForIsActedOnWhenTheMachineNextHasControl) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 4);
   }
-  m.attach(nullptr);
+
+  // A signal's request yields to one made before it, and then ends every sync after.
   m.printer().attach(nullptr);
+  m.requestEnd(5);
+  m.requestEndFromSignal(15);
+  for (const int code : {5, 128 + 15, 128 + 15}) {
+    try {
+      m.sync();
+      ADD_FAILURE() << "the sync went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exitCode, code);
+    }
+  }
+  m.reset();
+  EXPECT_FALSE(m.endRequested());
 }
 
 }  // namespace

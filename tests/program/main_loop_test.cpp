@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "scenes/scene_fixture.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "host/capture/png_file.h"
 #include "host/capture/scene_shots.h"
 #include "pc/machine.h"
@@ -22,7 +23,6 @@
 #include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/scene_fixture.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {
@@ -125,10 +125,11 @@ void runWithKeys(const std::string& keys, ShowRun& run) {
 // The number of pixels of the two PNGs that differ inside the rectangle (all when none).
 int pixelsDiffering(const fs::path& a, const fs::path& b, int x1 = 0, int y1 = 0, int x2 = 319,
                     int y2 = 199) {
-  IndexedImage got, want;
-  std::string error;
-  EXPECT_TRUE(readIndexedPng(a, got, error)) << error;
-  EXPECT_TRUE(readIndexedPng(b, want, error)) << error;
+  const Result<IndexedImage> readA = readIndexedPng(a), readB = readIndexedPng(b);
+  EXPECT_TRUE(readA) << readA.reason();
+  EXPECT_TRUE(readB) << readB.reason();
+  const IndexedImage got = readA ? *readA : IndexedImage{};
+  const IndexedImage want = readB ? *readB : IndexedImage{};
   if (got.width != want.width || got.height != want.height) return got.width * got.height;
   EXPECT_EQ(got.palette, want.palette) << a;
   int n = 0;

@@ -37,6 +37,18 @@ prog=$!
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
 kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
 wait $prog || fail "the paused run quit with an error"
+# So does Ctrl-C (SIGINT), with its exit code, and the sound file is finished.
+"$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/int.wav" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 >/dev/null ||
+  { kill $prog 2>/dev/null; fail "x_window"; }
+kill -INT $prog
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
+kill -0 $prog 2>/dev/null && { kill -9 $prog; fail "a paused run did not end on SIGINT"; }
+rc=0
+wait $prog || rc=$?
+[ "$rc" -eq 130 ] || fail "SIGINT while paused: exit code $rc"
+wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
 start=$(date +%s.%N)
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!

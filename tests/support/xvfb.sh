@@ -9,7 +9,13 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  # A busy machine can take many seconds to bring a server up: wait for as long as it lives.
+  for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
   DISPLAY=:$(head -n1 "$work/display")
   export DISPLAY
   # Under the leak checker: SDL loads the display libraries at run time and unloads them at the

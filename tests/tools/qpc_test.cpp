@@ -59,8 +59,8 @@ class QpcTest : public ::testing::Test {
     }
     for (int i = 0; i < paletteSize; ++i)
       img.palette.push_back(0x111111u * i);
-    std::string error;
-    EXPECT_TRUE(writeIndexedPng(at(name), img, error)) << error;
+    const Status written = writeIndexedPng(at(name), img);
+    EXPECT_TRUE(written) << written.reason();
     return at(name);
   }
   // A grey PNG with `bits` bits a level.
@@ -174,24 +174,25 @@ TEST_F(QpcTest, UnpacksFilesItDidNotWrite) {
   std::ofstream(at("X.QPC"), std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   ASSERT_EQ(qpc("unpack " + arg("X.QPC") + " " + arg("out")), 0) << err_;
-  IndexedImage img;
-  std::string error;
-  ASSERT_TRUE(readIndexedPng(at("out/sprite02.png"), img, error)) << error;
-  EXPECT_EQ(img.width, 4);
-  EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{3, 2, 1, 0}));
-  ASSERT_TRUE(readIndexedPng(at("out/sprite01.png"), img, error)) << error;
-  EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{3, 3, 3, 3, 0, 0, 0, 0,  //
-                                                   1, 1, 1, 1, 2, 2, 2, 2}));
+  Result<IndexedImage> img = readIndexedPng(at("out/sprite02.png"));
+  ASSERT_TRUE(img) << img.reason();
+  EXPECT_EQ(img->width, 4);
+  EXPECT_EQ(img->pixels, (std::vector<std::uint8_t>{3, 2, 1, 0}));
+  img = readIndexedPng(at("out/sprite01.png"));
+  ASSERT_TRUE(img) << img.reason();
+  EXPECT_EQ(img->pixels, (std::vector<std::uint8_t>{3, 3, 3, 3, 0, 0, 0, 0,  //
+                                                    1, 1, 1, 1, 2, 2, 2, 2}));
   // Packed again: the same sprites in qpc's own layout.
   ASSERT_EQ(
       qpc("pack " + arg("Y.QPC") + " " + arg("out/sprite01.png") + " " + arg("out/sprite02.png")),
       0)
       << err_;
   std::vector<SpriteEntry> entries;
+  std::string error;
   const std::vector<std::uint8_t> y = bytes(at("Y.QPC"));
   ASSERT_TRUE(readPictureDirectory(y, entries, error)) << error;
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(unpackSprite(y, entries[0]).pixels, img.pixels);
+  EXPECT_EQ(unpackSprite(y, entries[0]).pixels, img->pixels);
 }
 
 TEST_F(QpcTest, GreyLevelsSpreadOverTheFourColours) {

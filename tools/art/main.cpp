@@ -50,8 +50,8 @@ void writeSprites(const Picture& pic, const fs::path& dir) {
     img.palette = kPcPalette;
     char name[32];
     std::snprintf(name, sizeof name, "%02zu.png", i + 1);
-    std::string error;
-    if (!yule::writeIndexedPng(dir / name, img, error)) throw std::runtime_error(error);
+    if (const yule::Status written = yule::writeIndexedPng(dir / name, img); !written)
+      throw std::runtime_error(written.reason());
     manifest << name << "\n";
   }
 }

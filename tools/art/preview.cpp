@@ -42,8 +42,8 @@ yule::IndexedImage sheet(const std::vector<std::pair<std::string, Canvas>>& tile
 }
 
 void save(const fs::path& path, const yule::IndexedImage& img) {
-  std::string error;
-  if (!yule::writeIndexedPng(path, img, error)) throw std::runtime_error(error);
+  if (const yule::Status written = yule::writeIndexedPng(path, img); !written)
+    throw std::runtime_error(written.reason());
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "program/main_loop.h"
-#include "scenes/show_observer.h"
 
 namespace {
 

@@ -41,11 +41,11 @@ struct Failure {
 // A palette PNG's indices are the colour numbers; a grey PNG's levels are spread evenly over
 // the four colours (black 0, white 3), so 0/85/170/255 or a 2-bit grey image map exactly.
 SpriteImage spriteFromPng(const fs::path& path) {
-  IndexedImage img;
-  std::string error;
   // No sprite has more pixels than the sprite table has room for, four to a byte.
-  if (!yule::readIndexedPng(path, img, error, std::size_t{yule::kMaxPictureBytes} * 4))
-    throw Failure{error};
+  yule::Result<IndexedImage> read =
+      yule::readIndexedPng(path, std::size_t{yule::kMaxPictureBytes} * 4);
+  if (!read) throw Failure{read.reason()};
+  const IndexedImage& img = *read;
   if (img.width % 4 != 0) {
     fail(path, "width " + std::to_string(img.width) + " is not a multiple of 4 pixels");
   }
@@ -146,11 +146,10 @@ void unpack(const fs::path& in, const fs::path& dir) {
     char name[32];
     std::snprintf(name, sizeof name, "sprite%0*d.png", digits, e.number);
     const fs::path path = dir / name;
-    std::string error;
-    if (!yule::writeIndexedPng(path, img, error)) {
+    if (const yule::Status saved = yule::writeIndexedPng(path, img); !saved) {
       for (const fs::path& p : written)
         fs::remove(p, ec);
-      throw Failure{error};
+      throw Failure{saved.reason()};
     }
     written.push_back(path);
   }

@@ -179,10 +179,7 @@ Status ContactSheet::write(const std::filesystem::path& file, const ScreenBuffer
   settleBetweenScenes(now);
   if (tiles_.empty() || changedBytes(tiles_.back().screen, last) > 0)
     addTile(last, "last screen", now);
-  std::string error;
-  if (!writeIndexedPng(file, tileSheet(tiles_, kColumns, palette), error))
-    return Status::failure(error);
-  return {};
+  return writeIndexedPng(file, tileSheet(tiles_, kColumns, palette));
 }
 
 }  // namespace yule

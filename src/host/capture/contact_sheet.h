@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "host/capture/tile_sheet.h"
 #include "messages/status.h"
 #include "pc/host.h"
 #include "pc/pc_keys.h"
 #include "pc/vtime.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 

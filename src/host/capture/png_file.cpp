@@ -79,13 +79,11 @@ struct PngRead {
 
 }  // namespace
 
-bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& image,
-                     std::string& error) {
+Status writeIndexedPng(const std::filesystem::path& path, const IndexedImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
       image.palette.empty() || image.palette.size() > 256) {
-    error = "bad image for " + path.string();
-    return false;
+    return Status::failure("bad image for " + path.string());
   }
   std::vector<png_color> pal(image.palette.size());
   for (std::size_t i = 0; i < pal.size(); ++i) {
@@ -93,68 +91,52 @@ bool writeIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     pal[i].green = (image.palette[i] >> 8) & 0xFF;
     pal[i].blue = image.palette[i] & 0xFF;
   }
+  std::string error;
   OutputFile out;
-  if (!out.open(path, error)) return false;
+  if (!out.open(path, error)) return Status::failure(error);
   PngWrite w;
-  if (!w.info) {
-    error = "out of memory writing " + path.string();
-    return false;
-  }
+  if (!w.info) return Status::failure("out of memory writing " + path.string());
   errno = 0;  // so that a failed write's reason is the one told
   if (!encodeRows(w.png, w.info, out.stream(), image, pal.data(), static_cast<int>(pal.size()))) {
     const int err = errno ? errno : EIO;
     out.abandon();
-    error = "cannot write " + path.string() + ": " + std::strerror(err);
-    return false;
+    return Status::failure("cannot write " + path.string() + ": " + std::strerror(err));
   }
-  return out.commit(error);
+  if (!out.commit(error)) return Status::failure(error);
+  return {};
 }
 
-bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std::string& error,
-                    std::size_t maxPixels) {
+Result<IndexedImage> readIndexedPng(const std::filesystem::path& path, std::size_t maxPixels) {
   File f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!f) return Status::failure(path.string() + ": " + std::strerror(errno));
   PngRead r;
-  if (!r.info) {
-    error = path.string() + ": out of memory";
-    return false;
-  }
-  if (!decodeHeader(r.png, r.info, f.get())) {
-    error = path.string() + ": not a readable PNG file";
-    return false;
-  }
+  if (!r.info) return Status::failure(path.string() + ": out of memory");
+  if (!decodeHeader(r.png, r.info, f.get()))
+    return Status::failure(path.string() + ": not a readable PNG file");
   const int type = png_get_color_type(r.png, r.info);
   const int depth = png_get_bit_depth(r.png, r.info);
   const png_uint_32 width = png_get_image_width(r.png, r.info);
   const png_uint_32 height = png_get_image_height(r.png, r.info);
-  if (type != PNG_COLOR_TYPE_PALETTE && type != PNG_COLOR_TYPE_GRAY) {
-    error = path.string() + ": not a palette or grey PNG";
-    return false;
-  }
+  if (type != PNG_COLOR_TYPE_PALETTE && type != PNG_COLOR_TYPE_GRAY)
+    return Status::failure(path.string() + ": not a palette or grey PNG");
   // The size it claims is judged before anything of that size is made.
   if (static_cast<std::uint64_t>(width) * height > maxPixels) {
-    error = path.string() + ": " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels is more than the " + std::to_string(maxPixels) + " that can be taken";
-    return false;
+    return Status::failure(path.string() + ": " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels is more than the " +
+                           std::to_string(maxPixels) + " that can be taken");
   }
   if (depth < 8) png_set_packing(r.png);
   if (depth == 16) png_set_strip_16(r.png);
   png_set_interlace_handling(r.png);  // an interlaced image is read whole, pass by pass
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  IndexedImage image;
+  image.pixels.resize(static_cast<std::size_t>(width) * height);
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y)
-    rows[y] = &pixels[static_cast<std::size_t>(y) * width];
-  if (!decodeRows(r.png, r.info, rows.data())) {
-    error = path.string() + ": not a readable PNG file";
-    return false;
-  }
+    rows[y] = &image.pixels[static_cast<std::size_t>(y) * width];
+  if (!decodeRows(r.png, r.info, rows.data()))
+    return Status::failure(path.string() + ": not a readable PNG file");
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
-  image.pixels = std::move(pixels);
-  image.palette.clear();
   image.greyBits = type == PNG_COLOR_TYPE_GRAY ? (depth > 8 ? 8 : depth) : 0;
   if (type == PNG_COLOR_TYPE_PALETTE) {
     png_colorp pal = nullptr;
@@ -165,33 +147,31 @@ bool readIndexedPng(const std::filesystem::path& path, IndexedImage& image, std:
       }
     }
   }
-  return true;
+  return image;
 }
 
-bool readArgbPng(const std::filesystem::path& path, int& width, int& height,
-                 std::vector<std::uint32_t>& pixels, std::string& error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = path.string() + ": " + image.message;
-    return false;
-  }
-  image.format = PNG_FORMAT_BGRA;
-  pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    error = path.string() + ": " + image.message;
-    png_image_free(&image);
-    return false;
+Result<ArgbImage> readArgbPng(const std::filesystem::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str()))
+    return Status::failure(path.string() + ": " + png.message);
+  png.format = PNG_FORMAT_BGRA;
+  ArgbImage image;
+  image.pixels.assign(static_cast<std::size_t>(png.width) * png.height, 0);
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    Status failed = Status::failure(path.string() + ": " + png.message);
+    png_image_free(&png);
+    return failed;
   }
   // Byte order to value: B, G, R, A in memory.
-  for (std::uint32_t& p : pixels) {
+  for (std::uint32_t& p : image.pixels) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
     p = static_cast<std::uint32_t>(b[3]) << 24 | static_cast<std::uint32_t>(b[2]) << 16 |
         static_cast<std::uint32_t>(b[1]) << 8 | b[0];
   }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return true;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  return image;
 }
 
 }  // namespace yule

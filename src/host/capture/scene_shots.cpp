@@ -15,10 +15,7 @@ void SceneShots::sceneFinished(const char* name) {
   std::filesystem::create_directories(dir_, ec);
   char file[64];
   std::snprintf(file, sizeof file, "%03d-%s.png", count_, name);
-  std::string error;
-  if (!writeIndexedPng(dir_ / file, screenImage(pc().screen(), pc().palette()), error)) {
-    status_ = Status::failure(error);
-  }
+  status_ = writeIndexedPng(dir_ / file, screenImage(pc().screen(), pc().palette()));
 }
 
 }  // namespace yule

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "anim/show_observer.h"
 #include "messages/status.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 
@@ -15,7 +15,6 @@ class SceneShots final : public ShowObserver {
 
   void sceneFinished(const char* name) override;
 
-  // The first failure to write a shot, or "" when every shot was written.
   // The first shot that could not be written, or a success.
   const Status& status() const { return status_; }
   int written() const { return count_; }

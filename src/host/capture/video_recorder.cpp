@@ -81,16 +81,15 @@ std::vector<std::string> with(std::vector<std::string> args, std::vector<std::st
 std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& output) {
   std::vector<std::string> args = with(kInput, {"-f", "matroska", "-i", "pipe:3", "-map", "0:v"});
   if (format == VideoFormat::kMp4) {
-    // The frames come at twice the size already, as the encoder takes them (each pixel a 2 x 2
-    // block, which the colour subsampling keeps whole), shown at 4:3. The frames keep their own
-    // times; without B-frames the last one, however long after the one before, still ends the
-    // stream.
-    args = with(args, {"-vf", "setsar=5/6", "-c:v", "libx264", "-preset", "veryfast", "-tune",
+    // The frames come at their size already, as the encoder takes them, with square pixels at
+    // 4:3. The frames keep their own times; without B-frames the last one, however long after
+    // the one before, still ends the stream.
+    args = with(args, {"-vf", "setsar=1", "-c:v", "libx264", "-preset", "veryfast", "-tune",
                        "animation", "-crf", "18", "-bf", "0", "-pix_fmt", "yuv420p", "-fps_mode",
                        "passthrough", "-f", "mp4"});
   } else {
-    // The frames come at twice the size already, in their four colours: nothing to scale,
-    // quantise or dither.
+    // The frames come at their size already, in their four colours: nothing to scale, quantise
+    // or dither.
     args = with(args, {"-c:v", "gif", "-fps_mode", "passthrough", "-f", "gif"});
   }
   return with(args, {"-y", output.string()});
@@ -99,7 +98,7 @@ std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& ou
 std::vector<std::string> soundArguments(const fs::path& output) {
   return with(kInput,
               {"-f", "f32le", "-ar", std::to_string(kAudioRate), "-ac", "1", "-i", "pipe:3", "-c:a",
-               "aac", "-aac_coder", "fast", "-b:a", "128k", "-f", "mp4", "-y", output.string()});
+               "aac", "-aac_coder", "fast", "-b:a", "96k", "-f", "mp4", "-y", output.string()});
 }
 
 std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& sound,
@@ -167,12 +166,13 @@ VideoRecorder::VideoRecorder(Host& inner, VideoFormat format, fs::path path)
       format_(format),
       path_(std::move(path)),
       stream_([format] {
+        const bool mp4 = format == VideoFormat::kMp4;
         MatroskaVideo v;
-        v.width = kScreenWidth * 2;
-        v.height = kScreenHeight * 2;
-        v.displayWidth = 640;
-        v.displayHeight = 480;
-        v.yuv420 = format == VideoFormat::kMp4;
+        v.width = mp4 ? kMp4Width : kGifWidth;
+        v.height = mp4 ? kMp4Height : kGifHeight;
+        v.displayWidth = v.width;
+        v.displayHeight = v.height;
+        v.yuv420 = mp4;
         return v;
       }()),
       gridHz_(format == VideoFormat::kGif ? 50 : kDisplayHz),
@@ -254,29 +254,63 @@ void VideoRecorder::sendFrame(std::int64_t point, const Picture& picture) {
   ++framesSent_;
 }
 
-// Twice the size, each pixel a 2 x 2 block of indices, then the palette.
+// The screen's row that output row `row` of `height` shows: the rows repeated as evenly as whole
+// rows can be (200 into 240: every fifth twice; into 480: two or three times).
+namespace {
+
+int screenRowOf(int row, int height) {
+  return row * kScreenHeight / height;
+}
+
+}  // namespace
+
+// The GIF's frame: the screen's pixels at 4:3 with square pixels, each column once and every
+// fifth row twice, as numbers into one palette for the whole file, then that palette (ffmpeg's
+// raw palette frame: 256 entries of 0xAARRGGBB in the host's byte order). The palette is the
+// adapter's sixteen colours (and any other a palette ever held, after them), so that it never
+// changes from frame to frame: the encoder stores only the part of a frame that changed, and
+// only while the palette stays the first frame's.
 void VideoRecorder::paletteFrame(const Picture& picture) {
-  constexpr int kWidth = 2 * kScreenWidth;
-  block_.resize(static_cast<std::size_t>(kWidth) * 2 * kScreenHeight + 16);
-  std::uint8_t* out = block_.data();
-  std::uint8_t numbers[kScreenWidth];
-  for (int y = 0; y < kScreenHeight; ++y) {
-    decodeRow(picture.screen, y, numbers);
-    for (int x = 0; x < kScreenWidth; ++x)
-      out[2 * x] = out[2 * x + 1] = numbers[x];
-    std::memcpy(out + kWidth, out, kWidth);
-    out += 2 * kWidth;
+  if (gifColours_.empty()) gifColours_.assign(std::begin(kRgbi), std::end(kRgbi));
+  std::uint8_t number[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto known = std::find(gifColours_.begin(), gifColours_.end(), picture.palette[i]);
+    if (known == gifColours_.end() && gifColours_.size() < 256)
+      gifColours_.push_back(picture.palette[i]);
+    number[i] = static_cast<std::uint8_t>(
+        std::find(gifColours_.begin(), gifColours_.end(), picture.palette[i]) -
+        gifColours_.begin());
   }
-  for (std::uint32_t rgb : picture.palette) {
+  constexpr std::size_t kPixels = std::size_t{kGifWidth} * kGifHeight;
+  block_.assign(kPixels + 256 * 4, 0);
+  std::uint8_t* out = block_.data();
+  int decoded = -1;
+  for (int row = 0; row < kGifHeight; ++row, out += kGifWidth) {
+    const int y = screenRowOf(row, kGifHeight);
+    if (y == decoded) {
+      std::memcpy(out, out - kGifWidth, kGifWidth);
+      continue;
+    }
+    std::uint8_t numbers[kScreenWidth];
+    decodeRow(picture.screen, y, numbers);
+    constexpr int kAcross = kGifWidth / kScreenWidth;
+    for (int x = 0; x < kGifWidth; ++x)
+      out[x] = number[numbers[x / kAcross] & 3];
+    decoded = y;
+  }
+  // The unused entries stay clear: the encoder takes one of them for the pixels a frame leaves
+  // as they were.
+  for (std::uint32_t rgb : gifColours_) {
     const std::uint32_t argb = 0xFF000000u | rgb;
     for (int i = 0; i < 4; ++i)
       *out++ = static_cast<std::uint8_t>(argb >> (8 * i));
   }
 }
 
-// Twice the size in planar Y, U and V as the encoder takes them: each pixel is a 2 x 2 block
-// of luma and one sample of each chroma plane, so the chroma planes are the screen's own size.
-// The colours are BT.601's, in the studio range, as ffmpeg converts them.
+// The MP4's frame, at 4:3 with square pixels, in planar Y, U and V as the encoder takes them:
+// each pixel two columns wide and two or three rows tall in luma. Each chroma sample covers two
+// columns (one pixel) and two rows, which may show two screen rows: it is then their mean. The
+// colours are BT.601's, in the studio range, as ffmpeg converts them.
 void VideoRecorder::yuvFrame(const Picture& picture) {
   std::uint8_t luma[4], blue[4], red[4];
   for (std::size_t i = 0; i < 4; ++i) {
@@ -290,26 +324,32 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
     blue[i] = part(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
     red[i] = part(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
   }
-  constexpr int kWidth = 2 * kScreenWidth;
-  constexpr std::size_t kLuma = std::size_t{kWidth} * 2 * kScreenHeight;
-  constexpr std::size_t kChroma = std::size_t{kScreenWidth} * kScreenHeight;
+  constexpr std::size_t kLuma = std::size_t{kMp4Width} * kMp4Height;
+  constexpr std::size_t kChroma = kLuma / 4;
   block_.resize(kLuma + 2 * kChroma);
   std::uint8_t* y = block_.data();
   std::uint8_t* u = y + kLuma;
   std::uint8_t* v = u + kChroma;
-  std::uint8_t numbers[kScreenWidth];
-  for (int row = 0; row < kScreenHeight; ++row) {
-    decodeRow(picture.screen, row, numbers);
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint8_t n = numbers[x] & 3;
-      y[2 * x] = y[2 * x + 1] = luma[n];
-      u[x] = blue[n];
-      v[x] = red[n];
+  std::uint8_t numbers[kScreenHeight][kScreenWidth];
+  for (int row = 0; row < kScreenHeight; ++row)
+    decodeRow(picture.screen, row, numbers[row]);
+  for (int row = 0; row < kMp4Height; ++row, y += kMp4Width) {
+    const int s = screenRowOf(row, kMp4Height);
+    if (row > 0 && s == screenRowOf(row - 1, kMp4Height)) {
+      std::memcpy(y, y - kMp4Width, kMp4Width);
+      continue;
     }
-    std::memcpy(y + kWidth, y, kWidth);
-    y += 2 * kWidth;
-    u += kScreenWidth;
-    v += kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x)
+      y[2 * x] = y[2 * x + 1] = luma[numbers[s][x] & 3];
+  }
+  for (int row = 0; row < kMp4Height / 2; ++row, u += kScreenWidth, v += kScreenWidth) {
+    const std::uint8_t* top = numbers[screenRowOf(2 * row, kMp4Height)];
+    const std::uint8_t* bottom = numbers[screenRowOf(2 * row + 1, kMp4Height)];
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int a = top[x] & 3, b = bottom[x] & 3;
+      u[x] = static_cast<std::uint8_t>((blue[a] + blue[b] + 1) / 2);
+      v[x] = static_cast<std::uint8_t>((red[a] + red[b] + 1) / 2);
+    }
   }
 }
 
@@ -343,9 +383,28 @@ void VideoRecorder::report(VTime now, bool done) {
     message("recorded " + path_.string() + ": " + clockText(now) + " of virtual time");
     return;
   }
+  const auto wall = std::chrono::steady_clock::now();
+  if (length_ > 0) {
+    // The share done of the whole, and the time left at the pace so far.
+    const double done =
+        std::clamp(static_cast<double>(now) / static_cast<double>(length_), 0.0, 1.0);
+    const int tenth = static_cast<int>(done * 10);
+    if (terminal_ ? wall - lastReport_ < std::chrono::milliseconds(200) : tenth <= reportedTenth_)
+      return;
+    lastReport_ = wall;
+    reportedTenth_ = tenth;
+    const double spent = std::chrono::duration<double>(wall - started_).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s of %s (%d %%), %.0f s left", clockText(now).c_str(),
+                  clockText(length_).c_str(), static_cast<int>(done * 100),
+                  done > 0 ? spent * (1 - done) / done : 0.0);
+    if (!terminal_) return message("recording " + name + ": " + text);
+    std::fprintf(stderr, "\r\33[Kyulecard: recording %s: %s", shown(name).c_str(), text);
+    std::fflush(stderr);
+    return;
+  }
   if (!terminal_) return;
   const std::int64_t second = now / kTicksPerSecond;
-  const auto wall = std::chrono::steady_clock::now();
   if (second == reportedSecond_ || wall - lastReport_ < std::chrono::milliseconds(200)) return;
   reportedSecond_ = second;
   lastReport_ = wall;

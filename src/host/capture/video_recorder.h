@@ -8,10 +8,12 @@
 // sent, so a still picture costs nothing and the file's frame rate is variable; the first point
 // and the last ones are always sent, so the video spans the whole run.
 //
-// MP4: H.264 at twice the size with nearest-neighbour scaling, shown at 4:3, and AAC sound. The
+// MP4: H.264 at 640 x 480 with square pixels (each pixel two columns wide and two or three rows
+// tall), and AAC sound. The
 // picture and the sound are encoded by two runs of ffmpeg side by side (ffmpeg encodes one
 // stream at a time), and a third puts them together in the file at the end.
-// GIF: the four colours exactly, no dithering, no sound.
+// GIF: 320 x 240 with square pixels (every fifth row twice), the four colours exactly, no
+// dithering, no sound.
 //
 // Headless, the run goes as fast as ffmpeg encodes; with a window it goes alongside the show.
 // When ffmpeg stops reading, the next input pump ends the run with ffmpeg's own message.
@@ -31,6 +33,10 @@
 namespace yule {
 
 enum class VideoFormat { kMp4, kGif };
+
+// The frames' sizes: 4:3 with square pixels.
+inline constexpr int kMp4Width = 640, kMp4Height = 480;
+inline constexpr int kGifWidth = 640, kGifHeight = 480;
 
 // The format a --record path names, by its extension; false for any other.
 bool videoFormatFor(const std::filesystem::path& path, VideoFormat& format);
@@ -60,6 +66,9 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
 
   // Writes a progress line on stderr while recording (on a terminal, one line kept up to date).
   void showProgress(bool on) { progress_ = on; }
+  // The run's whole virtual length, when known: the progress then gives the share done and the
+  // time left (on a terminal one line kept up to date, elsewhere a line every tenth).
+  void setLength(VTime length) { length_ = length; }
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
   // The run's sound, for an MP4 (a GIF ignores it).
@@ -119,6 +128,7 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   std::int64_t previousPoint_ = -1;  // the one sent before it
   std::vector<float> samples_;       // sound not yet sent
   std::vector<std::uint8_t> block_;
+  std::vector<std::uint32_t> gifColours_;  // the GIF's palette, the same for every frame
   long framesSent_ = 0;
 
   bool failed_ = false;
@@ -128,7 +138,10 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   bool progress_ = false;
   bool terminal_ = false;
   std::chrono::steady_clock::time_point lastReport_{};
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::int64_t reportedSecond_ = -1;
+  VTime length_ = 0;
+  int reportedTenth_ = 0;
 };
 
 }  // namespace yule

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -71,10 +70,12 @@ std::int16_t toPcm16(float sample) {
 bool unclipped(const float* samples, std::size_t count) {
   std::uint32_t top = 0;  // the largest magnitude's bits
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(samples[i]) & 0x7FFFFFFFu;
+    std::uint32_t bits;
+    std::memcpy(&bits, &samples[i], sizeof bits);
+    const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
     top = magnitude > top ? magnitude : top;
   }
-  return top < std::bit_cast<std::uint32_t>(1.0f);
+  return top < 0x3F800000u;  // the bits of 1.0f
 }
 
 // toPcm16 for samples that need no clipping, in a loop with no branch.

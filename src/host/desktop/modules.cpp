@@ -14,23 +14,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Loaded {
-  const void* table = nullptr;
-  std::string error;  // why the module could not be had; told again at every later try
-};
-
 std::mutex& registryMutex() {
   static std::mutex m;
   return m;
 }
 
-std::map<std::string, Loaded>& registry() {
-  static std::map<std::string, Loaded> loaded;
+// Each module asked for, as it was had or why it could not be.
+std::map<std::string, Result<const void*>>& registry() {
+  static std::map<std::string, Result<const void*>> loaded;
   return loaded;
 }
 
-Loaded open(const std::string& name, const char* entry) {
-  Loaded result;
+Result<const void*> open(const std::string& name, const char* entry) {
   const std::string file = name + ".so";
   std::string searched;
   for (const fs::path& dir : moduleDirs()) {
@@ -44,32 +39,30 @@ Loaded open(const std::string& name, const char* entry) {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       const char* why = ::dlerror();
-      result.error = "cannot load " + path.string() + ": " + (why ? why : "unknown error");
-      return result;
+      return Status::failure("cannot load " + path.string() + ": " + (why ? why : "unknown error"));
     }
-    result.table = ::dlsym(handle, entry);
-    if (result.table == nullptr) {
-      result.error = path.string() + " is not this program's " + name + " module";
-    }
-    return result;  // the module stays loaded for the rest of the run
+    // The module stays loaded for the rest of the run.
+    const void* table = ::dlsym(handle, entry);
+    if (table == nullptr)
+      return Status::failure(path.string() + " is not this program's " + name + " module");
+    return table;
   }
-  result.error = "the " + name + " module (" + file + ") is not installed; searched " + searched;
-  return result;
+  return Status::failure("the " + name + " module (" + file + ") is not installed; searched " +
+                         searched);
 }
 
 }  // namespace
 
-const void* loadModule(const std::string& name, const char* entry, std::string& error) {
+Result<const void*> loadModule(const std::string& name, const char* entry) {
   std::lock_guard<std::mutex> lock(registryMutex());
   auto found = registry().find(name);
   if (found == registry().end()) found = registry().emplace(name, open(name, entry)).first;
-  if (found->second.table == nullptr) error = found->second.error;
-  return found->second.table;
+  return found->second;
 }
 
 void useLinkedModule(const std::string& name, const void* table) {
   std::lock_guard<std::mutex> lock(registryMutex());
-  registry()[name] = Loaded{table, {}};
+  registry().insert_or_assign(name, Result<const void*>(table));
 }
 
 }  // namespace yule

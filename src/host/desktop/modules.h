@@ -11,11 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "messages/status.h"
+
 namespace yule {
 
-// The table named `entry` in module `name`, loaded once. Returns nullptr with the reason in
-// `error` (the places searched, or the loader's own message).
-const void* loadModule(const std::string& name, const char* entry, std::string& error);
+// The table named `entry` in module `name`, loaded once; a failure says why (the places
+// searched, or the loader's own message), and says it again at every later try.
+Result<const void*> loadModule(const std::string& name, const char* entry);
+
+// The same, as the module's own type of table.
+template <typename Table>
+Result<const Table*> loadModuleTable(const std::string& name, const char* entry) {
+  const Result<const void*> table = loadModule(name, entry);
+  if (!table) return table.status();
+  return static_cast<const Table*>(*table);
+}
 
 // A program that links a module's code itself (the tests) hands its table in here; loadModule
 // then returns it without looking for the file.

@@ -23,9 +23,9 @@ struct PrintModule {
                                                PrinterLog log);
 };
 
-// The print module, loaded on first use; nullptr with the reason in `error`.
-inline const PrintModule* printModule(std::string& error) {
-  return static_cast<const PrintModule*>(loadModule("print", "yule_print_module", error));
+// The print module, loaded on first use.
+inline Result<const PrintModule*> printModule() {
+  return loadModuleTable<PrintModule>("print", "yule_print_module");
 }
 
 }  // namespace yule

@@ -1,11 +1,8 @@
 // The targets that keep cards as files of their own: rendered (.pdf, .png) and the default
 // card-N.prn with card-N.pdf. Each reads the card as it comes (escp's reader: the one parse a
 // card has) and, at its form feed, writes the page that it read.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -57,8 +54,10 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
     // A PDF grows by a page a card, and is whole after each.
     if (!book_) book_ = std::make_unique<escp::PdfBook>(path_, paper_, cardCreationTime());
     written = book_->addPage(card, error) && book_->update(error);
-  } else if (const PrintModule* print = printModule(error)) {
-    written = print->renderCardPng(card, path_, error);  // a PNG shows the last card
+  } else if (const Result<const PrintModule*> print = printModule(); !print) {
+    error = print.reason();
+  } else {
+    written = (*print)->renderCardPng(card, path_, error);  // a PNG shows the last card
   }
   if (!written) {
     log_("printer: " + path_.string() + ": " + error);
@@ -74,10 +73,7 @@ CardFilesTarget::CardFilesTarget(std::filesystem::path dir, escp::Paper paper, P
     : dir_(std::move(dir)), paper_(paper), log_(std::move(log)) {}
 
 CardFilesTarget::~CardFilesTarget() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    log_("the unfinished card is in " + prn_.string());
-  }
+  if (inCard_) log_("printer: the run ended in the middle of a card; it was not saved");
 }
 
 bool CardFilesTarget::startCard() {
@@ -90,69 +86,62 @@ bool CardFilesTarget::startCard() {
       return false;
     }
   }
-  for (int n = nextNumber_;; ++n) {
-    const std::string stem = "card-" + std::to_string(n);
-    const std::filesystem::path prn = placeIn(dir_, stem + ".prn");
-    const std::filesystem::path pdf = placeIn(dir_, stem + ".pdf");
-    // A name that is taken in any way, a link that leads nowhere included, is not written.
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(pdf, ec))) continue;
-    // O_EXCL: a card-N.prn that appeared meanwhile is never written over.
-    fd_ = ::open(prn.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      number_ = n;
-      nextNumber_ = n + 1;
-      prn_ = prn;
-      reader_.restart();
-      return true;
-    }
-    if (errno == EEXIST) continue;
-    log_("printer: cannot create " + prn.string() + ": " + std::strerror(errno));
+  std::string error;
+  const std::string name = "card-" + std::to_string(nextNumber_) + ".prn";
+  if (!prn_.open(placeIn(dir_, name), error, Placing::kNew)) {
+    log_("printer: " + error);
     return false;
   }
+  inCard_ = true;
+  reader_.restart();
+  return true;
+}
+
+std::uint8_t CardFilesTarget::failCard(int err) {
+  prn_.abandon();
+  inCard_ = false;
+  reader_.restart();
+  log_("printer: " + placeIn(dir_, "card-" + std::to_string(nextNumber_) + ".prn").string() + ": " +
+       std::strerror(err) + "; the card was not saved");
+  return statusForWriteError(err);
 }
 
 std::uint8_t CardFilesTarget::endCard() {
-  const int fd = std::exchange(fd_, -1);
-  const std::filesystem::path pdf = placeIn(dir_, "card-" + std::to_string(number_) + ".pdf");
   const escp::Page card = cardPage(reader_);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    log_("printer: " + prn_.string() + ": " + std::strerror(err));
-    return statusForWriteError(err);
-  }
-  escp::PdfBook book(pdf, paper_, cardCreationTime());
+  if (std::fflush(prn_.stream()) != 0) return failCard(errno ? errno : EIO);
+  inCard_ = false;
+  // The first N whose names are both free: a name taken in any way, a link that leads nowhere
+  // included, is passed over, and the link that names card-N.prn is what takes N.
+  std::filesystem::path prn, pdf;
   std::string error;
+  for (int n = nextNumber_;; ++n) {
+    const std::string stem = "card-" + std::to_string(n);
+    prn = placeIn(dir_, stem + ".prn");
+    pdf = placeIn(dir_, stem + ".pdf");
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(pdf, ec))) continue;
+    prn_.rename(prn);
+    if (prn_.commit(error)) {
+      nextNumber_ = n + 1;
+      break;
+    }
+    if (!prn_.taken()) {
+      log_("printer: " + error + "; the card was not saved");
+      return printer_status::kIoError;
+    }
+  }
+  escp::PdfBook book(pdf, paper_, cardCreationTime(), Placing::kNew);
   if (book.addPage(card, error) && book.finish(error)) {
-    log_("card saved as " + prn_.string() + " and " + pdf.string());
+    log_("card saved as " + prn.string() + " and " + pdf.string());
   } else {
-    log_("card saved as " + prn_.string() + " (no PDF: " + error + ")");
+    log_("card saved as " + prn.string() + " (no PDF: " + error + ")");
   }
   return printer_status::kReady;
 }
 
 std::uint8_t CardFilesTarget::print(std::uint8_t byte) {
-  if (fd_ < 0 && !startCard()) return printer_status::kTimeOut;
-  for (;;) {
-    const ssize_t n = ::write(fd_, &byte, 1);
-    if (n == 1) break;
-    if (n < 0 && errno == EINTR) continue;
-    const int err = n < 0 ? errno : EIO;
-    struct stat st;
-    const bool empty = ::fstat(fd_, &st) == 0 && st.st_size == 0;
-    ::close(fd_);
-    fd_ = -1;
-    if (empty) {
-      // Nothing of the card got there: no empty card file is left behind.
-      ::unlink(prn_.c_str());
-      log_("printer: " + prn_.string() + ": " + std::strerror(err) + "; the card was not saved");
-    } else {
-      log_("printer: " + prn_.string() + ": " + std::strerror(err) +
-           "; the card so far stays there");
-    }
-    reader_.restart();
-    return statusForWriteError(err);
-  }
+  if (!inCard_ && !startCard()) return printer_status::kTimeOut;
+  if (std::fputc(byte, prn_.stream()) == EOF) return failCard(errno ? errno : EIO);
   return reader_.feed(byte) ? endCard() : printer_status::kReady;
 }
 

@@ -20,6 +20,13 @@ std::string seconds(int ms) {
   return std::to_string((ms + 999) / 1000) + " s";
 }
 
+// Whether `fd` is the file that `path` names now.
+bool stillNamed(int fd, const std::filesystem::path& path) {
+  struct stat named, open;
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 }  // namespace
 
 FileTarget::FileTarget(std::filesystem::path path, PrinterLog log)
@@ -35,9 +42,20 @@ FileTarget::~FileTarget() {
     log_("printer: the run ended in the middle of a card; it was not written to " + name +
          (wholeSize_ > 0 ? ", which keeps the whole cards before it" : ""));
   }
+  if (created_ && kind_ == Kind::kFile && wholeSize_ == 0) removeMade();
   closeTarget();
-  // A file that the run made and never gave a whole card goes again.
-  if (created_ && kind_ == Kind::kFile && wholeSize_ == 0) ::unlink(path_.c_str());
+}
+
+// A file that the run made and never gave a whole card goes again, but only while it is still
+// empty and locked by this run: never one that another run has taken since.
+void FileTarget::removeMade() {
+  const int fd = fd_ >= 0 ? fd_ : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  if ((fd == fd_ || ::flock(fd, LOCK_EX | LOCK_NB) == 0) && stillNamed(fd, path_) &&
+      ::fstat(fd, &st) == 0 && st.st_dev == madeDev_ && st.st_ino == madeIno_ && st.st_size == 0)
+    ::unlink(path_.c_str());
+  if (fd != fd_) ::close(fd);
 }
 
 void FileTarget::closeTarget() {
@@ -67,10 +85,35 @@ std::uint8_t FileTarget::fail(int err) {
 }
 
 std::uint8_t FileTarget::openTarget() {
-  struct stat st;
-  const bool exists = ::stat(path_.c_str(), &st) == 0;
   // Without O_NONBLOCK a FIFO with no reader would hold the open for ever.
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  bool made = false;
+  for (int tries = 0;; ++tries) {
+    // Made by this run only if no one else made it first (O_EXCL), else opened as it is; a link
+    // that leads nowhere yet makes its target.
+    fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    made = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), flags);
+    if (fd_ < 0 && errno == ENOENT) {
+      fd_ = ::open(path_.c_str(), flags | O_CREAT, 0666);
+      made = fd_ >= 0;
+    }
+    if (fd_ < 0) break;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) break;
+    // One run at a time prints to a file: a second one fails at its first card, told why, and
+    // never mixes its cards in.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      log_("printer: " + path_.string() + " is being printed to by another program");
+      return printer_status::kTimeOut;
+    }
+    // Locked, but perhaps only once the run that had it removed it: then again, afresh.
+    if (stillNamed(fd_, path_) || tries >= 10) break;
+    ::close(fd_);
+    fd_ = -1;
+  }
   if (fd_ < 0 && errno == ENXIO) {
     // A FIFO that nobody reads yet: wait for a reader, as for a printer coming on line.
     if (!waitingForReader_) {
@@ -90,20 +133,17 @@ std::uint8_t FileTarget::openTarget() {
     log_("printer: cannot open " + path_.string() + ": " + std::strerror(errno));
     return printer_status::kTimeOut;
   }
-  if (!openedBefore_) created_ = !exists;
-  openedBefore_ = true;
+  struct stat st;
   if (::fstat(fd_, &st) != 0) st.st_mode = S_IFREG;
+  if (!openedBefore_ && made) {
+    created_ = true;
+    madeDev_ = st.st_dev;
+    madeIno_ = st.st_ino;
+  }
+  openedBefore_ = true;
   kind_ = S_ISREG(st.st_mode)                            ? Kind::kFile
           : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? Kind::kPipe
                                                          : Kind::kDevice;
-  // One run at a time prints to a file: a second one fails at its first card, told why, and
-  // never mixes its cards in.
-  if (kind_ == Kind::kFile && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-    log_("printer: " + path_.string() + " is being printed to by another program");
-    return printer_status::kTimeOut;
-  }
   return printer_status::kReady;
 }
 

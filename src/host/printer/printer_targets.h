@@ -13,11 +13,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "escp/parse.h"
 #include "escp/pdf.h"
+#include "files/output_file.h"
 #include "host/printer/delivery.h"
+#include "messages/status.h"
 #include "pc/printer.h"
 
 namespace yule {
@@ -62,13 +65,16 @@ class FileTarget final : public PrinterTarget {
   std::uint8_t deliver();
   std::uint8_t fail(int err);
   void closeTarget();
+  void removeMade();
 
   std::filesystem::path path_;
   PrinterLog log_;
   int fd_ = -1;
   Kind kind_ = Kind::kFile;
   bool openedBefore_ = false;
-  bool created_ = false;     // the run made the file
+  bool created_ = false;  // the run made the file
+  dev_t madeDev_ = 0;     // which file that is
+  ino_t madeIno_ = 0;
   bool emptied_ = false;     // its old contents are gone (at the first whole card)
   long long wholeSize_ = 0;  // the file's size after its last whole card
   bool waitingForReader_ = false;
@@ -145,7 +151,10 @@ class RenderTarget final : public PrinterTarget {
 };
 
 // The default: each card is kept in `dir` as card-N.prn (the raw stream) and card-N.pdf, with
-// the next N for which neither exists.
+// the next N for which neither exists. A card is written as a file of no name and named
+// card-N.prn only once it is whole, by a link that takes no name that is there (so two runs in
+// one folder never take one N, and a run killed mid-card leaves nothing); card-N.pdf follows it
+// the same way.
 class CardFilesTarget final : public PrinterTarget {
  public:
   CardFilesTarget(std::filesystem::path dir, escp::Paper paper, PrinterLog log);
@@ -154,16 +163,16 @@ class CardFilesTarget final : public PrinterTarget {
 
  private:
   bool startCard();
-  // Closes card-N.prn and renders card-N.pdf; returns the status for the form feed.
+  // Names card-N.prn and renders card-N.pdf; returns the status for the form feed.
   std::uint8_t endCard();
+  std::uint8_t failCard(int err);
 
   std::filesystem::path dir_;
   escp::Paper paper_;
   PrinterLog log_;
-  int fd_ = -1;
-  int number_ = 0;      // N of the card being printed
-  int nextNumber_ = 1;  // where the search for a free N starts
-  std::filesystem::path prn_;
+  OutputFile prn_;  // the card being printed, until it is whole
+  bool inCard_ = false;
+  int nextNumber_ = 1;   // where the search for a free N starts
   escp::Reader reader_;  // the card being printed, read as it comes
 };
 
@@ -195,29 +204,36 @@ class CupsTarget final : public PrinterTarget {
   bool inCard_ = false;
 };
 
-// The papers by name, as the command line, the settings file and the help spell them (see
-// app/option_values.h); kSystemDefault has no name, being what no name gives.
-struct CardPaperName {
-  const char* name;
-  escp::Paper value;
-  const char* what;  // for the help
-};
-inline constexpr CardPaperName kCardPapers[] = {
-    {"letter", escp::Paper::kLetter, "8.5 x 11 in"},
-    {"a4", escp::Paper::kA4, "210 x 297 mm"},
-};
-
-// The kinds of target that --printer takes, for the help and the settings file's target.
+// The kinds of target that --printer takes, for the help, the settings file's target and
+// makePrinterTarget. Each kind is more particular than the ones before it: a target is of the
+// last kind that takes it ("|lpr x.pdf" is a command, "cups:x.pdf" a queue, "x.pdf" a card).
 struct PrinterKind {
+  enum Kind { kFile, kRendered, kCups, kCommand } kind;
   const char* form;
   const char* what;
+  bool (*takes)(std::string_view target);
 };
+namespace printer_kinds {
+bool anyPath(std::string_view target);
+bool pdfOrPng(std::string_view target);   // by its extension, in any case
+bool cupsQueue(std::string_view target);  // "cups" or "cups:QUEUE"
+bool command(std::string_view target);    // "|COMMAND"
+}  // namespace printer_kinds
 inline constexpr PrinterKind kPrinterKinds[] = {
-    {"a file or device", "the raw printer stream"},
-    {"a .pdf or .png file", "the card as printed"},
-    {"'cups' or 'cups:QUEUE'", "the card as a PDF to the CUPS printer"},
-    {"'|COMMAND'", "the stream piped to COMMAND"},
+    {PrinterKind::kFile, "a file or device", "the raw printer stream", printer_kinds::anyPath},
+    {PrinterKind::kRendered, "a .pdf or .png file", "the card as printed", printer_kinds::pdfOrPng},
+    {PrinterKind::kCups, "'cups' or 'cups:QUEUE'", "the card as a PDF to the CUPS printer",
+     printer_kinds::cupsQueue},
+    {PrinterKind::kCommand, "'|COMMAND'", "the stream piped to COMMAND", printer_kinds::command},
 };
+// The kind of `target` (not empty: that is the default, card files).
+PrinterKind::Kind printerKindOf(std::string_view target);
+// Whether `target` names a file of ours to write (not a queue or a command).
+inline bool printerNamesFile(std::string_view target) {
+  if (target.empty()) return false;
+  const PrinterKind::Kind kind = printerKindOf(target);
+  return kind == PrinterKind::kFile || kind == PrinterKind::kRendered;
+}
 
 struct PrinterSetup {
   std::string target;  // --printer; empty for the default
@@ -231,8 +247,8 @@ struct PrinterSetup {
   bool deliverBeforeEnd = false;
 };
 
-// The target that --printer names. Returns nullptr with a message for a target that cannot be
-// (an empty command, a PDF or PNG in a build without the renderer).
-std::unique_ptr<PrinterTarget> makePrinterTarget(const PrinterSetup& setup, std::string& error);
+// The target that --printer names, or why it cannot be (an empty command, a queue or a PNG
+// without the print module).
+Result<std::unique_ptr<PrinterTarget>> makePrinterTarget(const PrinterSetup& setup);
 
 }  // namespace yule

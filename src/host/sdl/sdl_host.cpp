@@ -544,12 +544,11 @@ NoHost noHost;
 void SdlHost::saveScreenshot() {
   const std::filesystem::path path = newUserFile("PICTURES", ".png", "screenshot");
   if (path.empty()) return notify("screenshot not saved");
-  std::string error;
-  if (writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette), error)) {
+  if (const Status saved = writeIndexedPng(path, screenImage(sdl_->screen, sdl_->palette))) {
     message("screenshot saved to " + path.string());
     notify("screenshot saved: " + shortPath(path));
   } else {
-    message("screenshot: " + error);
+    message("screenshot: " + saved.reason());
     notify("screenshot not saved");
   }
 }
@@ -666,8 +665,8 @@ void SdlHost::pumpInput(Keyboard& keyboard) {
     handleEvent(e, keyboard);
   expireNotice();
   // Paused, the program waits here, so its virtual time stands still; the window goes on
-  // answering. A window that was closed waits no longer.
-  while (paused_ && !closed_) {
+  // answering. A window that was closed, or a run asked to end (a signal), waits no longer.
+  while (paused_ && !closed_ && !m.endRequested()) {
     if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e, keyboard);
     expireNotice();
   }

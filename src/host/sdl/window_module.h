@@ -16,9 +16,9 @@ struct WindowModule {
   SampleSink* (*soundDevice)(Host& window);
 };
 
-// The window module, loaded on first use; nullptr with the reason in `error`.
-inline const WindowModule* windowModule(std::string& error) {
-  return static_cast<const WindowModule*>(loadModule("window", "yule_window_module", error));
+// The window module, loaded on first use.
+inline Result<const WindowModule*> windowModule() {
+  return loadModuleTable<WindowModule>("window", "yule_window_module");
 }
 
 }  // namespace yule

@@ -170,7 +170,11 @@ void WebHost::forgetKeys() {
 }
 
 void WebHost::pumpInput(Keyboard& keyboard) {
-  if (yule_take_restart()) throw RestartRequested{};
+  if (yule_take_restart()) {
+    restartAsked_ = true;
+    pc().requestEnd(0);
+    return;
+  }
   tellKeys(keyboard);
   while (!keys_.empty()) {
     keyboard.press(keys_.front().key);
@@ -277,6 +281,7 @@ void WebHost::setFast(bool fast) {
 }
 
 void WebHost::restart() {
+  restartAsked_ = false;
   shownValid_ = false;
   fastScreenNew_ = false;
   pending_.clear();

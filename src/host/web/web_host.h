@@ -17,9 +17,6 @@ namespace yule {
 // the page's functions take their strings this way, as UTF-8.
 std::string pageText();
 
-// Thrown out of a sync point when the page's restart button was pressed.
-struct RestartRequested {};
-
 // What the pacing has seen, for the page's figures.
 struct WebPaceStats {
   long syncs = 0;
@@ -45,6 +42,9 @@ class WebHost final : public Host {
   void presentNow(const ScreenBuffer& screen, const Palette& palette);
   // Silences everything scheduled and forgets the clock mapping (a new run begins).
   void restart();
+  // The page's restart button was pressed: the host asked the machine to end the run, and the
+  // page starts a new one.
+  bool restartAsked() const { return restartAsked_; }
   // The keys given but not taken when a run ends: none of them will be.
   void forgetKeys();
   // Unthrottled and silent from now on, or paced and sounding again from here.
@@ -80,6 +80,7 @@ class WebHost final : public Host {
   int reading_ = -1;  // whether the program read the keyboard since the last sync (-1: not told)
   void tellKeys(const Keyboard& keyboard);
   bool breakPressed_ = false;
+  bool restartAsked_ = false;
 
   bool fast_ = false;
   double lastTurnMs_ = 0;       // going fast: when the page last had its turn

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "card/card_link.h"
 #include "host/web/web_host.h"
 #include "host/web/web_pictures.h"
@@ -19,7 +20,6 @@
 #include "pc/program_end.h"
 #include "program/globals.h"
 #include "program/main_loop.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {
@@ -145,12 +145,8 @@ bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrint
   m.printer().attach(&printer);
   m.attach(&host);
   // The same run as the native program's; the restart button ends it from outside.
-  bool restart = false;
-  try {
-    runToEnd();
-  } catch (const RestartRequested&) {
-    restart = true;
-  }
+  runToEnd();
+  const bool restart = host.restartAsked();
   // The cut-off of the music still queued reaches the page at once.
   host.setFast(false);
   host.sound(m.speaker().takeSpan(m.now()));

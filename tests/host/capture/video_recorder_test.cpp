@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/show_observer.h"
 #include "host/capture/png_file.h"
 #include "host/sdl/sdl_host.h"
 #include "pc/machine.h"
@@ -22,7 +23,6 @@
 #include "program/globals.h"
 #include "program/main_loop.h"
 #include "scenes/scene_fixture.h"
-#include "scenes/show_observer.h"
 
 namespace yule {
 namespace {
@@ -57,32 +57,32 @@ double probe(const fs::path& file, const char* type, const char* entry) {
 }
 
 // The frame that is shown at `seconds` (the last one that starts at or before it), as colour
-// numbers at the screen's own size: each 2 x 2 block's top-left pixel, taken as the nearest of
-// the palette's colours.
+// numbers at the screen's own size: for each pixel, the luma of its middle row in the frame
+// (exact, where the colour subsampling may mix two screen rows), taken as the nearest of the
+// palette's colours.
 std::vector<int> frameAt(const fs::path& file, double seconds, const Palette& palette) {
   char at[32];
   std::snprintf(at, sizeof at, "%.4f", seconds);
-  const std::string rgb =
+  const std::string gray =
       run("ffmpeg -v error -i " + quoted(file) + " -vf fps=60,trim=start=" + at +
-          " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+          " -frames:v 1 -f rawvideo -pix_fmt gray -");
   std::vector<int> colours;
-  if (rgb.size() != 640u * 400 * 3) return colours;
+  if (gray.size() != std::size_t{kMp4Width} * kMp4Height) return colours;
+  double levels[4];
+  for (int c = 0; c < 4; ++c) {
+    const double r = palette[c] >> 16 & 255, g = palette[c] >> 8 & 255, b = palette[c] & 255;
+    levels[c] = 0.299 * r + 0.587 * g + 0.114 * b;
+  }
   for (int y = 0; y < kScreenHeight; ++y) {
+    // The frame's rows that show screen row y, and the middle one of them.
+    const int first = (y * kMp4Height + kScreenHeight - 1) / kScreenHeight;
+    const int end = ((y + 1) * kMp4Height + kScreenHeight - 1) / kScreenHeight;
+    const int row = (first + end - 1) / 2;
     for (int x = 0; x < kScreenWidth; ++x) {
-      const auto* p =
-          reinterpret_cast<const unsigned char*>(rgb.data()) + (2 * y * 640 + 2 * x) * 3;
+      const double level = static_cast<unsigned char>(gray[row * kMp4Width + 2 * x]);
       int best = 0;
-      long bestDistance = -1;
-      for (int c = 0; c < 4; ++c) {
-        const long dr = p[0] - static_cast<long>(palette[c] >> 16 & 255);
-        const long dg = p[1] - static_cast<long>(palette[c] >> 8 & 255);
-        const long db = p[2] - static_cast<long>(palette[c] & 255);
-        const long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-          best = c;
-          bestDistance = d;
-        }
-      }
+      for (int c = 1; c < 4; ++c)
+        if (std::abs(level - levels[c]) < std::abs(level - levels[best])) best = c;
       colours.push_back(best);
     }
   }
@@ -175,7 +175,7 @@ TEST(VideoRecorderTest, TheShowAsAnMp4HasItsLengthItsCarolsAndItsScenes) {
   EXPECT_EQ(run("ffprobe -v error -select_streams v -show_entries stream=sample_aspect_ratio,"
                 "display_aspect_ratio,width,height -of csv=p=0 " +
                 quoted(file)),
-            "640,400,5:6,4:3\n");
+            "640,480,1:1,4:3\n");
 
   // The sound is the speaker's, sample for sample, but for the encoder's noise.
   const std::string decoded =
@@ -198,11 +198,10 @@ TEST(VideoRecorderTest, TheShowAsAnMp4HasItsLengthItsCarolsAndItsScenes) {
   ASSERT_EQ(scenes.names[3], "scene4");
   const auto [from, to] = scenes.still[3];
   ASSERT_GT(to - from, kTicksPerSecond / 10);
-  IndexedImage shot;
-  std::string error;
-  ASSERT_TRUE(
-      readIndexedPng(fs::path(YULE_SOURCE_DIR) / "tests/golden/show/004-scene4.png", shot, error))
-      << error;
+  const Result<IndexedImage> read =
+      readIndexedPng(fs::path(YULE_SOURCE_DIR) / "tests/golden/show/004-scene4.png");
+  ASSERT_TRUE(read) << read.reason();
+  const IndexedImage& shot = *read;
   const std::vector<int> frame = frameAt(file, toSeconds((from + to) / 2), pc().palette());
   ASSERT_EQ(frame.size(), shot.pixels.size());
   int wrong = 0;
@@ -218,19 +217,24 @@ TEST(VideoRecorderTest, AGifHoldsTheFourColoursExactlyAtFiftyFramesASecond) {
   const double length = toSeconds(recordRun("E", file, host, nullptr));
   const std::vector<int> end = screenColours(pc());
 
-  // Lossless: the last frame is the screen at the end, pixel for pixel, at twice its size.
+  // Lossless: the last frame is the screen at the end, pixel for pixel, at 640 x 480 with square
+  // pixels (each two columns wide, and two or three rows tall), in the four colours alone.
   const int frames = static_cast<int>(probe(file, "v", "nb_read_packets -count_packets"));
   const std::string rgb =
       run("ffmpeg -v error -i " + quoted(file) + " -vf 'select=eq(n\\," +
           std::to_string(frames - 1) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
-  ASSERT_EQ(rgb.size(), 640u * 400 * 3);
+  EXPECT_EQ(run("ffprobe -v error -show_entries stream=width,height,sample_aspect_ratio -of "
+                "csv=p=0 " +
+                quoted(file)),
+            "640,480,1:1\n");
+  ASSERT_EQ(rgb.size(), 640u * 480 * 3);
   const Palette palette = pc().palette();
   int wrong = 0;
-  for (int y = 0; y < 400; ++y) {
+  for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + (y * 640 + x) * 3;
       const std::uint32_t colour = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-      wrong += colour != palette[end[(y / 2) * kScreenWidth + x / 2]];
+      wrong += colour != palette[end[(y * kScreenHeight / 480) * kScreenWidth + x / 2]];
     }
   }
   EXPECT_EQ(wrong, 0);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -299,15 +300,36 @@ TEST_F(CupsPrintingTest, ARefusedJobOrNoSchedulerIsAPrinterErrorWithCupsReason) 
   EXPECT_TRUE(testing::textAt(25, 1, "Printer error-Press any key to continue"));
 }
 
+// A headless card to "cups" where a scheduler answers but no printer is its default: the run
+// says so and exits 1, the card undelivered.
+TEST_F(CupsPrintingTest, NoDefaultQueueIsACardNotDeliveredWithExitCode1) {
+  ASSERT_EQ(std::system("lpadmin -x PDF"), 0);
+  const fs::path err = root_ / "err";
+  const std::string bin = YULE_BINARY_DIR;
+  // HOME of the test's own: no lpoptions of whoever runs it names a default.
+  const int status =
+      std::system(("cd '" + root_.string() + "' && HOME='" + root_.string() + "' '" + bin +
+                   "/yulecard' --headless --pictures '" + bin +
+                   "/test-pictures' --card Ann/Bob --printer cups 2>'" + err.string() + "'")
+                      .c_str());
+  std::ifstream in(err);
+  const std::string said{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  // In CUPS's words ("No default destination.") or, where it gives none, the program's own.
+  EXPECT_TRUE(said.find("the default CUPS printer: No default destination") != std::string::npos ||
+              said.find("the default CUPS printer: no default printer is set") != std::string::npos)
+      << said;
+}
+
 TEST(CupsTargetTest, CupsAndCupsColonQueueNameTheScheduler) {
   for (const char* name : {"cups", "cups:Office", "cups.prn", "./cups"}) {
     PrinterSetup setup;
     setup.target = name;
-    std::string error;
-    const std::unique_ptr<PrinterTarget> target = makePrinterTarget(setup, error);
-    ASSERT_TRUE(target) << error;
+    const Result<std::unique_ptr<PrinterTarget>> target = makePrinterTarget(setup);
+    ASSERT_TRUE(target) << target.reason();
     const bool cups = std::string(name).rfind("cups", 0) == 0 && std::string(name) != "cups.prn";
-    EXPECT_EQ(dynamic_cast<CupsTarget*>(target.get()) != nullptr, cups) << name;
+    EXPECT_EQ(dynamic_cast<CupsTarget*>(target->get()) != nullptr, cups) << name;
   }
 }
 

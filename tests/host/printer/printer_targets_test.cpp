@@ -68,10 +68,11 @@ TEST_F(PrinterTargetTest, TwoRunsOnOneFileNeverMix) {
     PrinterSetup setup;
     setup.target = (dir_ / name).string();
     setup.log = log_;
-    std::string error;
-    const auto first = makePrinterTarget(setup, error);
-    const auto second = makePrinterTarget(setup, error);
-    ASSERT_TRUE(first && second) << error;
+    Result<std::unique_ptr<PrinterTarget>> madeFirst = makePrinterTarget(setup);
+    Result<std::unique_ptr<PrinterTarget>> madeSecond = makePrinterTarget(setup);
+    ASSERT_TRUE(madeFirst && madeSecond) << madeFirst.reason() << madeSecond.reason();
+    const std::unique_ptr<PrinterTarget> first = std::move(*madeFirst);
+    const std::unique_ptr<PrinterTarget> second = std::move(*madeSecond);
     EXPECT_EQ(send(*first, kCard).back(), kReady);
     const std::string after = readAll(dir_ / name);
     const std::vector<std::uint8_t> statuses = send(*second, kCard);
@@ -136,23 +137,55 @@ TEST_F(PrinterTargetTest, DefaultCardsTakeNoLinkedNameAndLeaveNoEmptyFile) {
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.pdf"));
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.prn"));
 
-  // A disk that takes nothing more (a file size limit fails writes as a full one does).
+  // A disk that takes nothing more (a file size limit fails writes as a full one does): the
+  // card fails at its end, and no file is left of it.
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit none = old;
   none.rlim_cur = 0;
   void (*oldXfsz)(int) = ::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &none);
-  std::uint8_t status;
+  std::vector<std::uint8_t> statuses;
   {
     CardFilesTarget t(dir_, escp::Paper::kSystemDefault, log_);
-    status = t.print(27);
+    statuses = send(t, kCard);
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldXfsz);
-  EXPECT_EQ(status, kOutOfPaper | kIoError);
+  EXPECT_EQ(statuses.size(), kCard.size());
+  EXPECT_EQ(statuses.back(), kOutOfPaper | kIoError);
   EXPECT_FALSE(fs::exists(dir_ / "card-4.prn"));
   EXPECT_TRUE(logged("was not saved"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+// A card is named only once it is whole: one that the run ends in the middle of leaves no file,
+// and two runs printing into one folder at once each take an N of their own.
+TEST_F(PrinterTargetTest, DefaultCardsAreNamedWholeAndNeverShareANumber) {
+  const std::string card(kCard.begin(), kCard.end());
+  const std::vector<std::uint8_t> half(kCard.begin(), kCard.begin() + 7);
+  const std::vector<std::uint8_t> rest(kCard.begin() + 7, kCard.end());
+  {
+    CardFilesTarget cut(dir_, escp::Paper::kSystemDefault, log_);
+    send(cut, half);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_TRUE(logged("the run ended in the middle of a card; it was not saved"));
+
+  CardFilesTarget first(dir_, escp::Paper::kSystemDefault, log_);
+  CardFilesTarget second(dir_, escp::Paper::kSystemDefault, log_);
+  send(first, half);
+  EXPECT_EQ(send(second, kCard).back(), kReady);
+  EXPECT_EQ(send(first, rest).back(), kReady);
+  EXPECT_EQ(send(second, kCard).back(), kReady);
+  for (const char* name : {"card-1.prn", "card-2.prn", "card-3.prn"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readAll(dir_ / name), card);
+    fs::path pdf = dir_ / name;
+    EXPECT_EQ(readAll(pdf.replace_extension(".pdf")).rfind("%PDF-", 0), 0u);
+  }
+  EXPECT_TRUE(logged("card saved as " + (dir_ / "card-2.prn").string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 6);
 }
 
 TEST_F(PrinterTargetTest, DefaultCardsInAFolderThatCannotBeWritten) {
@@ -195,21 +228,57 @@ TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
   EXPECT_EQ(send(stuck, kCard).back(), kTimeOut);
 }
 
+// Each spelling of --printer makes its kind of target: the most particular kind that takes it.
 TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
-  std::string error;
-  PrinterSetup setup;
-  setup.log = log_;
-  EXPECT_NE(dynamic_cast<CardFilesTarget*>(makePrinterTarget(setup, error).get()), nullptr);
-  setup.target = "|  lpr -o raw";
-  EXPECT_NE(dynamic_cast<PipeTarget*>(makePrinterTarget(setup, error).get()), nullptr);
-  setup.target = "/dev/usb/lp0";
-  EXPECT_NE(dynamic_cast<FileTarget*>(makePrinterTarget(setup, error).get()), nullptr);
-  setup.target = "| ";
-  EXPECT_EQ(makePrinterTarget(setup, error), nullptr);
-  EXPECT_NE(error.find("command"), std::string::npos);
-  setup.target = "card.PDF";
-  const std::unique_ptr<PrinterTarget> pdf = makePrinterTarget(setup, error);
-  EXPECT_NE(pdf, nullptr) << error;
+  enum Made { kCardFiles, kPipe, kFile, kRender };
+  struct Row {
+    const char* target;
+    Made made;
+    PrinterKind::Kind kind;
+  };
+  for (const Row& row : {
+           Row{"", kCardFiles, PrinterKind::kFile},
+           Row{"|  lpr -o raw", kPipe, PrinterKind::kCommand},
+           Row{"|lpr card.pdf", kPipe, PrinterKind::kCommand},
+           Row{"/dev/usb/lp0", kFile, PrinterKind::kFile},
+           Row{"cups.prn", kFile, PrinterKind::kFile},
+           Row{"card.PDF", kRender, PrinterKind::kRendered},
+           Row{"cups.pdf", kRender, PrinterKind::kRendered},
+           Row{"card.png", kRender, PrinterKind::kRendered},
+       }) {
+    SCOPED_TRACE(row.target);
+    PrinterSetup setup;
+    setup.log = log_;
+    setup.target = row.target;
+    if (row.made == kFile || row.made == kRender) setup.target = (dir_ / row.target).string();
+    if (!setup.target.empty()) {
+      EXPECT_EQ(printerKindOf(setup.target), row.kind);
+    }
+    const Result<std::unique_ptr<PrinterTarget>> made = makePrinterTarget(setup);
+    ASSERT_TRUE(made) << made.reason();
+    PrinterTarget* target = made->get();
+    switch (row.made) {
+      case kCardFiles:
+        EXPECT_NE(dynamic_cast<CardFilesTarget*>(target), nullptr);
+        break;
+      case kPipe:
+        EXPECT_NE(dynamic_cast<PipeTarget*>(target), nullptr);
+        break;
+      case kFile:
+        EXPECT_NE(dynamic_cast<FileTarget*>(target), nullptr);
+        break;
+      case kRender:
+        EXPECT_NE(dynamic_cast<RenderTarget*>(target), nullptr);
+        break;
+    }
+  }
+  EXPECT_EQ(printerKindOf("cups"), PrinterKind::kCups);
+  EXPECT_EQ(printerKindOf("cups:x.pdf"), PrinterKind::kCups);
+  PrinterSetup empty;
+  empty.target = "| ";
+  const Result<std::unique_ptr<PrinterTarget>> none = makePrinterTarget(empty);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.reason(), "--printer: '|' must be followed by a command");
 }
 
 }  // namespace

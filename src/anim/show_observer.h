@@ -1,10 +1,11 @@
 #pragma once
 // Whoever watches the show from outside it (the scene shots, the contact sheet, the whole-run
 // tests, the benchmarks, the page) is told when each scene starts, each step its script makes
-// (the scenes', the menu's and the card maker's), when a scene's script has done its drawing and
-// when its performance returns, when the menu waits for its choice, when the card maker starts
-// and what names a card is printed with. Watching changes nothing in the show: no time is
-// charged for it.
+// (the scenes', the menu's and the card maker's) and each drawing call of the effects, when a
+// scene's script has done its drawing and when its performance returns, when the menu waits for
+// its choice, when the card maker starts and what names a card is printed with. Watching changes
+// nothing in the show: no time is charged for it. The effects are the lowest part that tells the
+// observer, so it is declared here, beside them.
 #include <array>
 #include <string>
 
@@ -23,6 +24,16 @@ struct ScriptEvent {
   std::string text;  // play: the music string
 };
 
+// The drawing and snow calls of the effects (see effect_trace.h).
+enum class EffectCall { put, fill, place, snowWindow, snowFrame };
+
+struct EffectEvent {
+  EffectCall call;
+  // put: column, row, record, left skip, top skip, byte count, row count;
+  // fill: x1, y1, x2, y2, colour; place: spriteNo; snowWindow: x1, y1, x2, y2.
+  std::array<int, 7> args;
+};
+
 class ShowObserver {
  public:
   virtual ~ShowObserver() = default;
@@ -30,6 +41,8 @@ class ShowObserver {
   virtual void sceneStarting(const char* /*name*/) {}
   // A step of a script, before it is made.
   virtual void scriptStep(const ScriptEvent& /*event*/) {}
+  // A drawing call of an effect, before it is made.
+  virtual void effectStep(const EffectEvent& /*event*/) {}
   // The script has reached its waitTune (the scene of picture 5 reaches two), or, in the last
   // scene, the end of its drawing, where its foreground music begins.
   virtual void scriptDone() {}
