@@ -92,7 +92,9 @@ void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limi
   const std::vector<PictureFile>& inMemory = pc().config().pictureFiles;
   if (!inMemory.empty()) {
     for (const PictureFile& file : inMemory) {
-      if (file.name == name) return loadPictureBytes(file.data, file.size, limit, destination, status);
+      if (file.name != name) continue;
+      loadPictureBytes(file.data, file.size, limit, destination, status);
+      return;
     }
     reportOpenFailure(name, ENOENT);
     chargeLoad(0);
