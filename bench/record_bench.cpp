@@ -43,11 +43,12 @@ void recordShow(benchmark::State& state, const char* name) {
     m.keyboard().setScript(std::move(keys), true);
     HeadlessHost host;
     const auto t0 = std::chrono::steady_clock::now();
-    std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, host, error);
-    if (!recorder) {
-      state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, host);
+    if (!started) {
+      state.SkipWithError(started.reason().c_str());
       return;
     }
+    const std::unique_ptr<VideoRecorder> recorder = std::move(*started);
     m.attach(recorder.get());
     try {
       runProgram();
@@ -56,8 +57,8 @@ void recordShow(benchmark::State& state, const char* name) {
     m.speaker().cutOff(m.now());
     m.sync();
     m.attach(nullptr);
-    if (!recorder->finish(m.now(), error)) {
-      state.SkipWithError(error.c_str());
+    if (const Status finished = recorder->finish(m.now()); !finished) {
+      state.SkipWithError(finished.reason().c_str());
       return;
     }
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

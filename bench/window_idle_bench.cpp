@@ -30,11 +30,12 @@ void BM_WindowIdleCpu(benchmark::State& state) {
     std::string error;
     SdlHostOptions options;
     options.mute = true;
-    auto host = SdlHost::open(options, error);
-    if (!host) {
-      state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(options);
+    if (!opened) {
+      state.SkipWithError(opened.reason().c_str());
       return;
     }
+    const std::unique_ptr<SdlHost> host = std::move(*opened);
     Machine& m = pc();
     m.attach(host.get());
     m.setGraphicsMode();

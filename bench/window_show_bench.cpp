@@ -99,11 +99,12 @@ void BM_WindowShowDrift(benchmark::State& state) {
     // YULE_WINDOW_SHOW=mute: no sound device, so the wall clock paces the run.
     SdlHostOptions options;
     options.mute = std::string(std::getenv("YULE_WINDOW_SHOW")) == "mute";
-    auto host = SdlHost::open(options, error);
-    if (!host) {
-      state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(options);
+    if (!opened) {
+      state.SkipWithError(opened.reason().c_str());
       return;
     }
+    const std::unique_ptr<SdlHost> host = std::move(*opened);
     std::vector<Keyboard::Key> keys;
     Keyboard::parseScript("1E", keys, error);
     pc().keyboard().setScript(std::move(keys), false);

@@ -55,7 +55,7 @@ std::string sameFile(const std::vector<NamedOutput>& outputs) {
   return "";
 }
 
-bool checkFolderCanBe(const fs::path& dir, std::string& error) {
+Status checkFolderCanBe(const fs::path& dir) {
   fs::path there = dir.empty() ? fs::path(".") : dir;
   std::error_code ec;
   // The nearest part of the path that is there.
@@ -72,11 +72,10 @@ bool checkFolderCanBe(const fs::path& dir, std::string& error) {
   } else if (::access(there.c_str(), W_OK | X_OK) != 0) {
     err = errno;
   }
-  if (err == 0) return true;
-  error =
-      "cannot make the folder " + dir.string() + ": " +
-      (there == dir ? std::string(std::strerror(err)) : there.string() + ": " + std::strerror(err));
-  return false;
+  if (err == 0) return {};
+  return Status::failure("cannot make the folder " + dir.string() + ": " +
+                         (there == dir ? std::string(std::strerror(err))
+                                       : there.string() + ": " + std::strerror(err)));
 }
 
 }  // namespace yule

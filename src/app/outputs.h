@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/status.h"
+
 namespace yule {
 
 struct NamedOutput {
@@ -19,8 +21,7 @@ struct NamedOutput {
 std::string sameFile(const std::vector<NamedOutput>& outputs);
 
 // Whether the folder `dir` is there to write in, or can be made: its nearest existing folder
-// can be written. Nothing is made. Returns false with `error` set ("cannot make the folder
-// DIR: reason").
-bool checkFolderCanBe(const std::filesystem::path& dir, std::string& error);
+// can be written. Nothing is made. A failure says "cannot make the folder DIR: reason".
+Status checkFolderCanBe(const std::filesystem::path& dir);
 
 }  // namespace yule

@@ -193,21 +193,22 @@ Settings windowChanges(const SdlWindowReport& window) {
   if (now.muted != was.muted) changed.mute = now.muted;
   return changed;
 }
-// Hands the stream on and watches what becomes of each card: taken whole by the target (a file
-// written, a command that has read it and exited), or failed. A headless run whose card could not
-// be delivered exits 1, after the target's message. FIDELITY.md: "A card to send": a headless
-// --card run ends on the card, still on the screen, once it has been delivered or could not be.
+// Hands the stream on and watches what becomes of each card, as the target tells it: taken
+// whole (a file written, a command that has read it and exited), or failed. A headless run whose
+// card could not be delivered exits 1, after the target's message. FIDELITY.md: "A card to
+// send": a headless --card run ends on the card, still on the screen, once it has been delivered
+// or could not be.
 class CardWatch final : public PrinterTarget {
  public:
-  CardWatch(PrinterTarget& next, bool endOnCard) : next_(next), endOnCard_(endOnCard) {}
+  CardWatch(CardTarget& next, bool endOnCard) : next_(next), endOnCard_(endOnCard) {}
   std::uint8_t print(std::uint8_t byte) override {
+    const int delivered = next_.delivered();
     const std::uint8_t status = next_.print(byte);
     if (status == printer_status::kBusy) return status;  // not taken yet: offered again
     if (status & printer_status::kFailureBits) {
       failed_ = true;
-      pageEnds_.restart();
       if (endOnCard_) pc().requestEnd(1);
-    } else if (pageEnds_.feed(byte) && endOnCard_) {
+    } else if (next_.delivered() != delivered && endOnCard_) {
       pc().requestEnd(0);
     }
     return status;
@@ -215,17 +216,16 @@ class CardWatch final : public PrinterTarget {
   bool failed() const { return failed_; }
 
  private:
-  PrinterTarget& next_;
+  CardTarget& next_;
   bool endOnCard_;
   bool failed_ = false;
-  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
 };
 
 // What a run is made of, built from the options: where printed cards go, and the host chain
 // that the machine is attached to (the host, then the synthesizer, the video and the contact
 // sheet in front of it), with the writers that take the run's screens and sound.
 struct RunChain {
-  std::unique_ptr<PrinterTarget> printer;
+  std::unique_ptr<CardTarget> printer;
   std::unique_ptr<Host> host;
   SampleSink* device = nullptr;  // the window's sound device, when it has one
   std::unique_ptr<Synthesizer> synthesizer;
@@ -275,17 +275,18 @@ int makePrinter(const Options& options, RunChain& chain) {
     printerSetup.cardDir = options.cardDir;
   }
   // The folder is made at the first card; that it can be is told now.
-  std::string folderError;
-  if (options.printer.empty() && !printerSetup.cardDir.empty() &&
-      !checkFolderCanBe(printerSetup.cardDir, folderError)) {
-    message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") + folderError);
-    return 1;
+  if (options.printer.empty() && !printerSetup.cardDir.empty()) {
+    if (const Status folder = checkFolderCanBe(printerSetup.cardDir); !folder) {
+      message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") +
+              folder.reason());
+      return 1;
+    }
   }
   printerSetup.paper =
       valueNamed(escp::kPapers, options.paper).value_or(escp::Paper::kSystemDefault);
   printerSetup.fixedDates = options.headless;
   printerSetup.deliverBeforeEnd = options.card && options.headless;
-  Result<std::unique_ptr<PrinterTarget>> printer = makePrinterTarget(printerSetup);
+  Result<std::unique_ptr<CardTarget>> printer = makePrinterTarget(printerSetup);
   if (!printer) {
     message(printer.reason());
     return 2;
@@ -329,12 +330,12 @@ int openHost(const Options& options, RunChain& chain) {
     message(window.reason());
     return 1;
   }
-  std::string error;
-  chain.host = (*window)->open(windowOptions(options, chain), error);
-  if (!chain.host) {
-    message(error);
+  Result<std::unique_ptr<Host>> opened = (*window)->open(windowOptions(options, chain));
+  if (!opened) {
+    message(opened.reason());
     return 1;
   }
+  chain.host = std::move(*opened);
   chain.device = (*window)->soundDevice(*chain.host);
   return 0;
 }
@@ -371,12 +372,12 @@ int attachSound(const Options& options, RunChain& chain) {
 int attachCaptures(const Options& options, RunChain& chain, std::vector<Key>& keys,
                    Host*& attached) {
   if (!options.record.empty()) {
-    std::string error;
-    chain.video = VideoRecorder::start(options.record, *attached, error);
-    if (!chain.video) {
-      message(error);
+    Result<std::unique_ptr<VideoRecorder>> video = VideoRecorder::start(options.record, *attached);
+    if (!video) {
+      message(video.reason());
       return 1;
     }
+    chain.video = std::move(*video);
     chain.video->showProgress(true);
     if (chain.video->wantsSound()) chain.synthesizer->listen(chain.video.get());
     attached = chain.video.get();
@@ -457,11 +458,11 @@ int finishChain(const Options& options, RunChain& chain, int exitCode) {
       message("settings: " + saved.reason());
   }
   if (chain.video) {
-    std::string error;
-    if (!chain.video->finish(m.now(), error) && !error.empty()) {
-      message(error);
+    // A failure that ended the run has been told already, and has no reason of its own here.
+    if (const Status finished = chain.video->finish(m.now()); !finished) {
+      if (!finished.reason().empty()) message(finished.reason());
+      if (exitCode == 0) exitCode = 1;
     }
-    if (chain.video->failed() && exitCode == 0) exitCode = 1;
   }
   setShowObserver(nullptr);
   // An output that failed is told under its option, and the run then fails.

@@ -3,7 +3,7 @@
 # WAV that --audio-out names as it was. The run is stepped (SIGCONT, a fraction of a
 # millisecond, SIGSTOP) until it is seen stopped with the card begun in a file it has open, and
 # is killed there. A later run then takes card-1 as if nothing had happened. And runs that print
-# into one folder at once each take a number of their own, every card whole.
+# at once, into one folder or to one new file, never lose or mix a card.
 set -euo pipefail
 source "$(dirname "$0")/../support/script_prelude.sh"
 pics="$build/test-pictures"
@@ -32,6 +32,8 @@ def card_begun(pid):
     return False
 
 for attempt in range(20):
+    with open("a.wav", "w") as f:
+        f.write("old\n")  # a run that got to its end replaced it: the old file again
     pid = os.posix_spawn(yulecard, args, os.environ,
                          file_actions=[(os.POSIX_SPAWN_DUP2, null, 2)])
     while True:
@@ -42,12 +44,16 @@ for attempt in range(20):
         if card_begun(pid):
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
+            print(f"caught in the middle of its card at run {attempt + 1}", file=sys.stderr)
             sys.exit(0)
         os.kill(pid, signal.SIGCONT)
         time.sleep(0.0002)
+    # A run that ended whole wrote its card and its sound: the next one starts as this one did.
     if os.path.isdir("cards"):
         for n in os.listdir("cards"):
             os.unlink(os.path.join("cards", n))
+    with open("a.wav", "w") as f:
+        f.write("old\n")
 sys.exit(1)
 PY
 [ "$(cat a.wav)" = old ] || fail "the killed run's --audio-out did not leave the old a.wav"
@@ -72,4 +78,18 @@ for pid in "${pids[@]}"; do wait "$pid" || fail "a run that printed beside other
 for n in 1 2 3 4; do
   cmp -s cards/card-1.prn "cards/card-$n.prn" || fail "card-$n.prn is not whole"
 done
+# Four runs at once on one new raw file: each prints to it whole or is told that another run has
+# it, and the file that is left holds one whole card (no run removes one that another has).
+pids=()
+for n in 1 2 3 4; do
+  "$build/yulecard" --headless --pictures "$pics" --card Ann/Bob --printer same.prn 2>"err$n" &
+  pids+=($!)
+done
+for n in 1 2 3 4; do
+  rc=0
+  wait "${pids[$((n - 1))]}" || rc=$?
+  [ "$rc" -eq 0 ] || { [ "$rc" -eq 1 ] && grep -q "is being printed to by another program" "err$n"; } ||
+    fail "a run beside others on same.prn: exit code $rc: $(cat "err$n")"
+done
+cmp -s cards/card-1.prn same.prn || fail "four runs at once on same.prn left: $(ls -l same.prn 2>&1)"
 echo "killed_mid_card: ok"

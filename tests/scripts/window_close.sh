@@ -10,7 +10,7 @@ export SDL_AUDIODRIVER=dummy
 # The test pictures: the opening builds while the window is closed.
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
-ms=$("$build/x_close_window" Yulecard 20) || { echo "window did not appear or close"; cat "$work/stderr"; kill $prog 2>/dev/null; exit 1; }
+ms=$("$build/x_close_window" Yulecard 60) || { echo "window did not appear or close"; cat "$work/stderr"; kill $prog 2>/dev/null; exit 1; }
 set +e
 wait $prog
 rc=$?
@@ -23,7 +23,7 @@ echo "closed in $ms ms, exit code $rc"
 # and display libraries keep their own complaints back.
 ms=$(env -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa AUDIODEV=yulecard-no-such-device \
   "$build/yulecard" --pictures "$build/pictures" 2>"$work/stderr" & prog=$!
-  "$build/x_close_window" Yulecard 20; wait $prog) || { cat "$work/stderr"; exit 1; }
+  "$build/x_close_window" Yulecard 60; wait $prog) || { cat "$work/stderr"; exit 1; }
 echo "without a sound device: $(cat "$work/stderr")"
 [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "^yulecard: no audio device" "$work/stderr" ||
   { echo "more than the program's line:"; cat "$work/stderr"; exit 1; }

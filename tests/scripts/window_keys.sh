@@ -29,12 +29,13 @@ echo "paused run: $wall s of real time, $virtual s of virtual time"
 [ "$(tail -n1 "$work/titles")" = "Yulecard" ] || fail "title: $(cat "$work/titles")"
 awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
   fail "virtual time did not stop while paused"
-# The quit key ends a paused run as well, at once.
+# The quit key ends a paused run as well, at once. A paused run that did not take it would wait
+# for ever: the 30 s are only a bound for a busy machine's exit.
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
 kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
 wait $prog || fail "the paused run quit with an error"
 # So does Ctrl-C (SIGINT), with its exit code, and the sound file is finished.
@@ -43,24 +44,31 @@ prog=$!
 "$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
 kill -INT $prog
-for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
 kill -0 $prog 2>/dev/null && { kill -9 $prog; fail "a paused run did not end on SIGINT"; }
 rc=0
 wait $prog || rc=$?
 [ "$rc" -eq 130 ] || fail "SIGINT while paused: exit code $rc"
 wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
-start=$(date +%s.%N)
+# The rate is virtual time over the machine's clock while the run is at 2x, from the key to the
+# quit key, so that a slow start or end on a busy machine does not count. Before the key the run
+# is at 1x since its window appeared, so it has at most that long of virtual time. Paced by the
+# clock, a run at 1x never gets ahead of it: it comes out at 1.05 at most (its last frame). At
+# 2x it comes out at 2 on an idle machine, and lower only where the machine cannot draw frames
+# that fast (1.3 on two cores beside a full parallel test run and other builds).
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard ctrl+F12 sleep:300 title sleep:2000 ctrl+F9 >"$work/titles" ||
-  { kill $prog 2>/dev/null; fail "x_window"; }
+"$build/x_window" Yulecard seen ctrl+F12 clock sleep:300 title sleep:2000 clock ctrl+F9 \
+  >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
 wait $prog || fail "the fast run failed"
-[ "$(cat "$work/titles")" = "Yulecard - 2x" ] || fail "title: $(cat "$work/titles")"
+{ read -r seen && read -r faster && read -r title && read -r quit; } <"$work/out"
+[ "$title" = "Yulecard - 2x" ] || fail "title: $title"
 grep -q "speed 2x" "$work/stderr" || fail "the speed was not told"
-wall=$(echo "$(date +%s.%N) - $start" | bc)
 virtual=$(wav_seconds "$work/fast.wav")
-echo "run at 2x: $wall s of real time, $virtual s of virtual time"
-awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > w + 1) }' || fail "2x did not run faster"
+rate=$(awk -v v="$virtual" -v s="$seen" -v f="$faster" -v q="$quit" \
+  'BEGIN { printf "%.2f", (v - (f - s)) / (q - f) }')
+echo "run at 2x: $virtual s of virtual time; $rate times the real time after the key"
+awk -v r="$rate" 'BEGIN { exit !(r > 1.25) }' || fail "2x did not run faster"
 
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
 "$build/yulecard" --pictures "$build/test-pictures" --scale 16 2>"$work/stderr" &

@@ -32,10 +32,11 @@ inline std::string comparePresenters(ScalingMode scaling, int scale) {
     options.presenter = presenters[p];
     std::string error;
     // Now and then SDL, started again in the same process, does not find the X display at once.
-    std::unique_ptr<SdlHost> host;
-    for (int attempt = 0; attempt < 3 && !host; ++attempt)
-      host = SdlHost::open(options, error);
-    if (!host) return "cannot open the window: " + error;
+    Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(options);
+    for (int attempt = 1; attempt < 3 && !opened; ++attempt)
+      opened = SdlHost::open(options);
+    if (!opened) return "cannot open the window: " + opened.reason();
+    const std::unique_ptr<SdlHost> host = std::move(*opened);
     if (host->presentsToSurface() != (p == 0)) return "the presenter asked for was not used";
     ScreenBuffer frame = screen;
     host->present(frame, palette);

@@ -19,12 +19,12 @@
 namespace {
 
 int printKeys() {
-  std::string error;
-  auto host = yule::SdlHost::open(yule::SdlHostOptions{}, error);
-  if (!host) {
-    std::fprintf(stderr, "window_probe: %s\n", error.c_str());
+  yule::Result<std::unique_ptr<yule::SdlHost>> opened = yule::SdlHost::open(yule::SdlHostOptions{});
+  if (!opened) {
+    std::fprintf(stderr, "window_probe: %s\n", opened.reason().c_str());
     return 1;
   }
+  const std::unique_ptr<yule::SdlHost> host = std::move(*opened);
   yule::Keyboard keyboard;
   const yule::ScreenBuffer screen{};
   host->present(screen, yule::Palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF});

@@ -1,8 +1,11 @@
-// Test helper: does to a window what a user does, with real X events. Waits (up to 20 s) for a
-// top-level window whose title starts with TITLE, then runs each command in turn:
+// Test helper: does to a window what a user does, with real X events. Waits (up to 60 s, as a busy
+// machine may take long to start it) for a top-level window whose title starts with TITLE, then
+// runs each command in turn:
 //   KEY           press and release a key, with modifiers: ctrl+F5, alt+Pause, ctrl+a, F11
 //   sleep:MS      wait MS milliseconds
 //   title         print the window's title
+//   clock         print the machine's monotonic clock, in seconds
+//   seen          print that clock's time when the window first appeared
 //   geometry      print the window's content as X Y WIDTH HEIGHT on the screen, and the screen's
 //                 size: X Y W H SCREEN_W SCREEN_H
 //   shot:FILE     save the window's content as a binary PPM
@@ -75,6 +78,10 @@ bool sendChord(Display* d, Window w, const std::string& chord) {
   return true;
 }
 
+double seconds(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +92,7 @@ int main(int argc, char** argv) {
   Display* d = xtest::openDisplay("x_window");
   if (!d) return 2;
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
   // The window found first may be replaced by another of the same title while the program sets
   // up its drawing, so the keys wait until one window has held the title for 700 ms.
   Window seen = 0;
@@ -116,7 +123,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "x_window: the window went away before \"%s\"\n", command.c_str());
       return 1;
     }
-    if (command == "title") {
+    if (command == "clock" || command == "seen") {
+      std::printf("%.3f\n", seconds(command == "clock" ? Clock::now() : since));
+    } else if (command == "title") {
       char* name = nullptr;
       XFetchName(d, w, &name);
       std::printf("%s\n", name ? name : "");

@@ -69,12 +69,12 @@ double meanLead(const std::vector<Sample>& s, double from, double to) {
 }
 
 int run(double seconds, const char* csv) {
-  std::string error;
-  std::unique_ptr<SdlHost> host = SdlHost::open(SdlHostOptions{}, error);
-  if (!host) {
-    std::fprintf(stderr, "yulecard_avsync: %s\n", error.c_str());
+  Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(SdlHostOptions{});
+  if (!opened) {
+    std::fprintf(stderr, "yulecard_avsync: %s\n", opened.reason().c_str());
     return 1;
   }
+  const std::unique_ptr<SdlHost> host = std::move(*opened);
   resetProgram(MachineConfig{});
   Probe probe(*host);
   Machine& m = pc();

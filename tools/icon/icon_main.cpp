@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "anim/show_observer.h"
@@ -22,6 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using yule::pc;
+
+// No window and no sound: only what the PC reports (a picture file that would not open) is said.
+class ReportingHost final : public yule::Host {
+ public:
+  void present(const yule::ScreenBuffer&, const yule::Palette&) override {}
+  void sound(const yule::SoundSpan&) override {}
+  void pumpInput(yule::Keyboard&) override {}
+  void pace(yule::VTime) override {}
+  void report(std::string_view text) override {
+    std::fprintf(stderr, "yulecard_icon: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+};
 
 // The screen when the opening scene has finished.
 class OpeningShot final : public yule::ShowObserver {
@@ -168,6 +181,8 @@ int main(int argc, char** argv) {
   config.picturesDir = argv[1];
   yule::resetProgram(config);
   pc().keyboard().setScript({}, true);  // the menu's first key read ends the run
+  ReportingHost host;
+  pc().attach(&host);
   OpeningShot shot;
   yule::setShowObserver(&shot);
   try {
@@ -175,6 +190,7 @@ int main(int argc, char** argv) {
   } catch (const yule::ProgramEnd&) {
   }
   yule::setShowObserver(nullptr);
+  pc().attach(nullptr);
   if (!shot.done) {
     std::fprintf(stderr, "yulecard_icon: the opening scene did not finish\n");
     return 1;

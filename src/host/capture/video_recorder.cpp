@@ -129,35 +129,28 @@ Status VideoRecorder::check(const fs::path& path) {
   return {};
 }
 
-std::unique_ptr<VideoRecorder> VideoRecorder::start(const fs::path& path, Host& inner,
-                                                    std::string& error, VTime origin) {
-  if (const Status checked = check(path); !checked) {
-    error = checked.reason();
-    return nullptr;
-  }
+Result<std::unique_ptr<VideoRecorder>> VideoRecorder::start(const fs::path& path, Host& inner,
+                                                            VTime origin) {
+  if (Status checked = check(path); !checked) return checked;
   VideoFormat format;
   videoFormatFor(path, format);
   std::unique_ptr<VideoRecorder> r(new VideoRecorder(inner, format, path));
   r->origin_ = origin;
   r->ffmpeg_ = findOnPath("ffmpeg");
   const bool mp4 = format == VideoFormat::kMp4;
+  std::string error;
   if (!makeTempFile(path, "part", r->outputTemp_, error) ||
       (mp4 && (!makeTempFile(path, "video", r->pictureTemp_, error) ||
                !makeTempFile(path, "sound", r->soundTemp_, error)))) {
-    error = "--record: " + error;
-    return nullptr;
+    return Status::failure("--record: " + error);
   }
   const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
   if (!r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut), error) ||
       (mp4 && !r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), error, true))) {
-    error = "--record " + path.string() + ": " + error;
-    return nullptr;
+    return Status::failure("--record " + path.string() + ": " + error);
   }
   r->send();
-  if (r->failed_) {
-    error = r->failure_;
-    return nullptr;
-  }
+  if (!r->status_) return r->status_;
   return r;
 }
 
@@ -200,22 +193,22 @@ void VideoRecorder::present(const ScreenBuffer& screen, const Palette& palette) 
 }
 
 void VideoRecorder::samples(const float* samples, std::size_t count) {
-  if (format_ == VideoFormat::kMp4 && !failed_) {
+  if (format_ == VideoFormat::kMp4 && status_) {
     samples_.insert(samples_.end(), samples, samples + count);
   }
 }
 
 void VideoRecorder::pumpInput(Keyboard& keyboard) {
-  if (failed_ && !reported_) {
+  if (!status_ && !reported_) {
     reported_ = true;
-    pc().requestEnd(1, failure_);
+    pc().requestEnd(1, status_.reason());
     return;  // the run ends here: the input behind is not read
   }
   HostDecorator::pumpInput(keyboard);
 }
 
 void VideoRecorder::pace(VTime now) {
-  if (!failed_) {
+  if (status_) {
     sendPointsBefore((now - origin_) * kDisplayHz / kTicksPerSecond, false);
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
@@ -354,7 +347,7 @@ void VideoRecorder::yuvFrame(const Picture& picture) {
 }
 
 void VideoRecorder::send() {
-  if (failed_) return;
+  if (!status_) return;
   std::vector<std::uint8_t>& bytes = stream_.pending();
   if (!bytes.empty() && !picture_.write(bytes.data(), bytes.size())) return fail(picture_);
   bytes.clear();
@@ -367,8 +360,7 @@ void VideoRecorder::send() {
 }
 
 void VideoRecorder::fail(FfmpegProcess& which) {
-  failed_ = true;
-  failure_ = "--record " + path_.string() + ": " + which.stop();
+  status_ = Status::failure("--record " + path_.string() + ": " + which.stop());
   if (picture_.running()) picture_.stop();
   if (sound_.running()) sound_.stop();
   removeTemps();
@@ -414,18 +406,18 @@ void VideoRecorder::report(VTime now, bool done) {
   std::fflush(stderr);
 }
 
-bool VideoRecorder::finish(VTime end, std::string& error) {
-  if (!failed_) {
+Status VideoRecorder::finish(VTime end) {
+  if (status_) {
     if (haveIncoming_) current_ = incoming_;
     haveIncoming_ = false;
     sendPointsBefore((end - origin_) * kDisplayHz / kTicksPerSecond + 1, true);
     stream_.pending(true);
     send();
   }
-  if (failed_) {
-    if (!reported_) error = failure_;
+  if (!status_) {
+    const Status told = reported_ ? Status::failure("") : status_;
     reported_ = true;
-    return false;
+    return told;
   }
   std::string why;
   bool ok = picture_.finish(why) && (format_ != VideoFormat::kMp4 || sound_.finish(why));
@@ -440,15 +432,15 @@ bool VideoRecorder::finish(VTime end, std::string& error) {
     if (ec) why = "cannot name the file: " + ec.message();
   }
   if (!ok || ec) {
-    finishFailed_ = true;
-    error = "--record " + path_.string() + ": " + why;
+    status_ = Status::failure("--record " + path_.string() + ": " + why);
+    reported_ = true;
     removeTemps();
-    return false;
+    return status_;
   }
   outputTemp_.clear();
   removeTemps();
   report(end - origin_, true);
-  return true;
+  return {};
 }
 
 }  // namespace yule

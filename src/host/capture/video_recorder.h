@@ -53,15 +53,15 @@ std::vector<std::string> muxArguments(const std::filesystem::path& picture,
 class VideoRecorder final : public HostDecorator, public SampleSink {
  public:
   // Checks that `path` names a format, that ffmpeg is on the PATH and that `path` can be
-  // written. Returns false with `error` set (a message for the viewer).
+  // written. A failure's reason is a message for the viewer.
   static Status check(const std::filesystem::path& path);
   // Checks as check() does and starts ffmpeg. The
   // file is written under a temporary name beside `path` and takes its name when finished.
-  // Returns nullptr with `error` set (a message for the viewer).
+  // A failure's reason is a message for the viewer.
   // The video starts at virtual time `origin` (a recording started during a run), its first
   // frame the screen as presented last.
-  static std::unique_ptr<VideoRecorder> start(const std::filesystem::path& path, Host& inner,
-                                              std::string& error, VTime origin = 0);
+  static Result<std::unique_ptr<VideoRecorder>> start(const std::filesystem::path& path,
+                                                      Host& inner, VTime origin = 0);
   ~VideoRecorder() override;
 
   // Writes a progress line on stderr while recording (on a terminal, one line kept up to date).
@@ -81,13 +81,14 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   using HostDecorator::report;  // the PC's messages go on to the host behind
 
   // Ends the recording at virtual time `end` (the run's end): sends the last frame and sound,
-  // waits for ffmpeg and gives the file its name. Returns false with `error` set when anything
-  // failed; the partial file is then removed. A failure already reported through pumpInput
-  // is not reported again (`error` stays empty).
-  bool finish(VTime end, std::string& error);
+  // waits for ffmpeg and gives the file its name. A failure of anything removes the partial
+  // file; one already told through pumpInput is not told again (its reason is then "").
+  Status finish(VTime end);
 
   const std::filesystem::path& path() const { return path_; }
-  bool failed() const { return failed_ || finishFailed_; }
+  // The recording so far: a failure once ffmpeg has stopped reading or the file could not be
+  // finished, with the message for the viewer.
+  const Status& status() const { return status_; }
   long framesSent() const { return framesSent_; }
 
  private:
@@ -131,10 +132,8 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   std::vector<std::uint32_t> gifColours_;  // the GIF's palette, the same for every frame
   long framesSent_ = 0;
 
-  bool failed_ = false;
-  bool finishFailed_ = false;
-  bool reported_ = false;  // the failure has been thrown to the run
-  std::string failure_;
+  Status status_;
+  bool reported_ = false;  // the failure has been handed to the run
   bool progress_ = false;
   bool terminal_ = false;
   std::chrono::steady_clock::time_point lastReport_{};

@@ -168,13 +168,9 @@ Status WavWriter::close() {
   return {};
 }
 
-bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,
-             std::string& error) {
+Result<WavSound> readWav(const std::filesystem::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    error = "cannot read " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (f == nullptr) return Status::failure("cannot read " + path.string() + ": " + reason(errno));
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[65536];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
@@ -182,9 +178,9 @@ bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int
   std::fclose(f);
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-    error = path.string() + ": not a WAV file";
-    return false;
+    return Status::failure(path.string() + ": not a WAV file");
   }
+  WavSound sound;
   // The chunks: "fmt " says how the samples are stored, "data" holds them.
   std::uint32_t channels = 0, bits = 0;
   for (std::size_t at = 12; at + 8 <= bytes.size();) {
@@ -194,21 +190,20 @@ bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int
     if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && size >= 16) {
       if (get16(&bytes[body]) != 1) break;  // not PCM
       channels = get16(&bytes[body + 2]);
-      sampleRate = static_cast<int>(get32(&bytes[body + 4]));
+      sound.sampleRate = static_cast<int>(get32(&bytes[body + 4]));
       bits = get16(&bytes[body + 14]);
     } else if (std::memcmp(&bytes[at], "data", 4) == 0 && channels > 0 && bits == 16) {
       const std::size_t frames = size / (2 * channels);
-      samples.resize(frames);
+      sound.samples.resize(frames);
       for (std::size_t i = 0; i < frames; ++i) {
         const auto v = static_cast<std::int16_t>(get16(&bytes[body + 2 * channels * i]));
-        samples[i] = static_cast<float>(v) / 32768.0f;
+        sound.samples[i] = static_cast<float>(v) / 32768.0f;
       }
-      return true;
+      return sound;
     }
     at = body + size + (size & 1);
   }
-  error = path.string() + ": not a 16-bit PCM WAV file, or it ends early";
-  return false;
+  return Status::failure(path.string() + ": not a 16-bit PCM WAV file, or it ends early");
 }
 
 }  // namespace yule

@@ -39,9 +39,12 @@ class WavWriter final : public SampleSink {
   void fail();   // notes a failed write, and its errno
 };
 
-// Reads a 16-bit PCM WAV file's first channel as samples in -1..1. Returns false with `error`
-// set on failure.
-bool readWav(const std::filesystem::path& path, std::vector<float>& samples, int& sampleRate,
-             std::string& error);
+struct WavSound {
+  int sampleRate = 0;
+  std::vector<float> samples;  // in -1..1
+};
+
+// Reads a 16-bit PCM WAV file's first channel.
+Result<WavSound> readWav(const std::filesystem::path& path);
 
 }  // namespace yule

@@ -136,6 +136,7 @@ std::uint8_t CupsTarget::submit(const escp::Page& card) {
     return printer_status::kIoError;
   }
   log_("card sent to CUPS printer " + name_ + " as job " + std::to_string(job));
+  cardDelivered();
   return printer_status::kReady;
 }
 

@@ -2,8 +2,8 @@
 
 namespace {
 
-std::unique_ptr<yule::PrinterTarget> cupsTarget(const std::string& queue, yule::escp::Paper paper,
-                                                yule::PrinterLog log) {
+std::unique_ptr<yule::CardTarget> cupsTarget(const std::string& queue, yule::escp::Paper paper,
+                                             yule::PrinterLog log) {
   return std::make_unique<yule::CupsTarget>(queue, paper, std::move(log));
 }
 

@@ -19,8 +19,8 @@ struct PrintModule {
   bool (*renderCardPng)(const escp::Page& page, const std::filesystem::path& path,
                         std::string& error);
   // A CupsTarget.
-  std::unique_ptr<PrinterTarget> (*cupsTarget)(const std::string& queue, escp::Paper paper,
-                                               PrinterLog log);
+  std::unique_ptr<CardTarget> (*cupsTarget)(const std::string& queue, escp::Paper paper,
+                                            PrinterLog log);
 };
 
 // The print module, loaded on first use.

@@ -64,6 +64,7 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
     return printer_status::kIoError;
   }
   log_("card printed to " + path_.string());
+  cardDelivered();
   return printer_status::kReady;
 }
 
@@ -130,6 +131,7 @@ std::uint8_t CardFilesTarget::endCard() {
       return printer_status::kIoError;
     }
   }
+  cardDelivered();
   escp::PdfBook book(pdf, paper_, cardCreationTime(), Placing::kNew);
   if (book.addPage(card, error) && book.finish(error)) {
     log_("card saved as " + prn.string() + " and " + pdf.string());

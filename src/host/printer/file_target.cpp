@@ -160,6 +160,7 @@ std::uint8_t FileTarget::deliver() {
   if (kind_ == Kind::kFile) {
     wholeSize_ += static_cast<long long>(delivery_->written());
   }
+  if (kind_ != Kind::kDevice) cardDelivered();  // a whole card, read or written
   delivery_->clear();
   return printer_status::kReady;
 }
@@ -170,6 +171,7 @@ std::uint8_t FileTarget::print(std::uint8_t byte) {
     const std::uint8_t status = deliver();
     if (status == printer_status::kReady && kind_ == Kind::kDevice) {
       cardStarted_ = !pageEnds_.feed(byte);
+      if (!cardStarted_) cardDelivered();
     }
     return status;
   }

@@ -138,7 +138,10 @@ std::uint8_t PipeTarget::step() {
       int status = 0;
       if (processEnded(child_, status)) {
         state_ = State::kCollecting;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return printer_status::kReady;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+          cardDelivered();
+          return printer_status::kReady;
+        }
         log_("printer: " + name + " " + describeEnd(status));
         return printer_status::kIoError;
       }
@@ -153,6 +156,7 @@ std::uint8_t PipeTarget::step() {
       if (Clock::now() >= exitDeadline_) {
         running_.push_back(child_);
         state_ = State::kCollecting;
+        cardDelivered();  // a viewer, still showing it
         return printer_status::kReady;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(kBusyWaitMs));

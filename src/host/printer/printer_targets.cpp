@@ -77,7 +77,7 @@ PrinterKind::Kind printerKindOf(std::string_view target) {
   return kPrinterKinds[0].kind;
 }
 
-Result<std::unique_ptr<PrinterTarget>> makePrinterTarget(const PrinterSetup& setup) {
+Result<std::unique_ptr<CardTarget>> makePrinterTarget(const PrinterSetup& setup) {
   const PrinterLog log = setup.log ? setup.log : stderrPrinterLog();
   const std::string& target = setup.target;
   fixCardDates(setup.fixedDates);

@@ -39,6 +39,20 @@ long long cardCreationTime();
 // The status that a failed write with `err` (an errno) stands for.
 std::uint8_t statusForWriteError(int err);
 
+// A target of the host: the port's target that also counts the cards it has delivered whole (a
+// file written, a command that has read its card and exited, a job that the scheduler took), so
+// that the run knows when a card is out without reading the stream a second time.
+class CardTarget : public PrinterTarget {
+ public:
+  int delivered() const { return delivered_; }
+
+ protected:
+  void cardDelivered() { ++delivered_; }
+
+ private:
+  int delivered_ = 0;
+};
+
 // A file or device path: the raw stream.
 // - A regular file gets each card whole at its form feed. It is emptied when the run's first
 //   card arrives; every later card is added to it. A card that cannot be written whole is cut
@@ -48,7 +62,7 @@ std::uint8_t statusForWriteError(int err);
 //   that does not answer.
 // - A device gets the stream as it is made, byte by byte, as a printer port would.
 // (FIDELITY.md: "Cards arrive whole".)
-class FileTarget final : public PrinterTarget {
+class FileTarget final : public CardTarget {
  public:
   FileTarget(std::filesystem::path path, PrinterLog log);
   ~FileTarget() override;
@@ -93,7 +107,7 @@ class FileTarget final : public PrinterTarget {
 // input (a viewer). A command that does not read for the time-out, or that is still running
 // when the run ends, is ended: SIGTERM to its group, SIGKILL 2 s later. (FIDELITY.md: "Cards
 // arrive whole".)
-class PipeTarget final : public PrinterTarget {
+class PipeTarget final : public CardTarget {
  public:
   PipeTarget(std::string command, PrinterLog log);
   ~PipeTarget() override;
@@ -132,7 +146,7 @@ class PipeTarget final : public PrinterTarget {
 // A path ending in .pdf or .png: the card rendered as printed. A PDF gets every card of the run,
 // a page each, added at each card's form feed at the same cost for every card; a PNG shows the
 // last card.
-class RenderTarget final : public PrinterTarget {
+class RenderTarget final : public CardTarget {
  public:
   RenderTarget(std::filesystem::path path, escp::Paper paper, PrinterLog log);
   ~RenderTarget() override;
@@ -154,8 +168,9 @@ class RenderTarget final : public PrinterTarget {
 // the next N for which neither exists. A card is written as a file of no name and named
 // card-N.prn only once it is whole, by a link that takes no name that is there (so two runs in
 // one folder never take one N, and a run killed mid-card leaves nothing); card-N.pdf follows it
-// the same way.
-class CardFilesTarget final : public PrinterTarget {
+// the same way. A write that fails is told at the card's form feed. (FIDELITY.md: "Cards arrive
+// whole".)
+class CardFilesTarget final : public CardTarget {
  public:
   CardFilesTarget(std::filesystem::path dir, escp::Paper paper, PrinterLog log);
   ~CardFilesTarget() override;
@@ -181,7 +196,7 @@ class CardFilesTarget final : public PrinterTarget {
 // no such queue) fails at the card's first byte with a time-out; a job that the scheduler
 // refuses fails at the form feed with an I/O error. The log says CUPS's reason, or the job's
 // number.
-class CupsTarget final : public PrinterTarget {
+class CupsTarget final : public CardTarget {
  public:
   CupsTarget(std::string queue, escp::Paper paper, PrinterLog log);
   ~CupsTarget() override;
@@ -249,6 +264,6 @@ struct PrinterSetup {
 
 // The target that --printer names, or why it cannot be (an empty command, a queue or a PNG
 // without the print module).
-Result<std::unique_ptr<PrinterTarget>> makePrinterTarget(const PrinterSetup& setup);
+Result<std::unique_ptr<CardTarget>> makePrinterTarget(const PrinterSetup& setup);
 
 }  // namespace yule

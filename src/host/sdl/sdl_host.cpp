@@ -168,15 +168,15 @@ std::vector<PixelRect> usableAreas() {
 // The frame a window manager usually puts around a window, before the window exists to ask.
 constexpr WindowFrame kLikelyFrame{4, 4, 32, 4};
 
-// SDL's video, on a real display: false with `error` set when there is none.
-bool startVideo(std::string& error) {
+// SDL's video, on a real display: a failure when there is none.
+Status startVideo() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("no display available (") + SDL_GetError() +
-            "); use --headless to run without a window";
+    Status none = Status::failure(std::string("no display available (") + SDL_GetError() +
+                                  "); use --headless to run without a window");
     SDL_Quit();
-    return false;
+    return none;
   }
   // With no display SDL may fall back to a driver that shows nothing; only accept one of those
   // when it was asked for by name.
@@ -184,26 +184,23 @@ bool startVideo(std::string& error) {
   if (driver != nullptr &&
       (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
       !driverAskedFor(driver)) {
-    error = "no display available; use --headless to run without a window";
     SDL_Quit();
-    return false;
+    return Status::failure("no display available; use --headless to run without a window");
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
 // The window, windowed at first, where `place` says, with its icon.
-bool SdlHost::openWindow(Sdl& sdl, const SdlHostOptions& options, const WindowPlacement& place,
-                         std::string& error) {
+Status SdlHost::openWindow(Sdl& sdl, const SdlHostOptions& options, const WindowPlacement& place) {
   // Hidden until the window manager has been told that the place is the content's.
   sdl.window =
       SDL_CreateWindow("Yulecard", place.x, place.y, place.width, place.height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!sdl.window) {
-    error = std::string("cannot open a window (") + SDL_GetError() +
-            "); use --headless to run without a window";
-    return false;
+    return Status::failure(std::string("cannot open a window (") + SDL_GetError() +
+                           "); use --headless to run without a window");
   }
   sdl.scaling = options.scaling;
   if (options.iconSize > 0 &&
@@ -216,7 +213,7 @@ bool SdlHost::openWindow(Sdl& sdl, const SdlHostOptions& options, const WindowPl
       SDL_FreeSurface(icon);
     }
   }
-  return true;
+  return {};
 }
 
 // Shows the window, once the way of drawing it is settled (a renderer may have made the window
@@ -231,14 +228,12 @@ void SdlHost::showWindow(Sdl& sdl) {
 // Frames are scaled on the CPU (WindowScaler) either way. Where a GPU draws, they go through a
 // texture of the window's size; where the renderer is a software one, they go straight to the
 // window's own pixels, and only the rows that changed are sent.
-bool SdlHost::openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter, std::string& error) {
+Status SdlHost::openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter) {
   using Presenter = SdlHostOptions::Presenter;
   if (presenter != Presenter::kSurface) {
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-    if (!sdl.renderer && presenter == Presenter::kTexture) {
-      error = std::string("cannot draw in the window: ") + SDL_GetError();
-      return false;
-    }
+    if (!sdl.renderer && presenter == Presenter::kTexture)
+      return Status::failure(std::string("cannot draw in the window: ") + SDL_GetError());
     if (sdl.renderer && presenter == Presenter::kAuto && softwareRenderer(sdl.renderer)) {
       SDL_DestroyRenderer(sdl.renderer);
       sdl.renderer = nullptr;
@@ -247,12 +242,10 @@ bool SdlHost::openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter, std::
   if (!sdl.renderer) {
     // The window's pixels themselves, not a texture that SDL would draw them with.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(sdl.window) == nullptr) {
-      error = std::string("cannot draw in the window: ") + SDL_GetError();
-      return false;
-    }
+    if (SDL_GetWindowSurface(sdl.window) == nullptr)
+      return Status::failure(std::string("cannot draw in the window: ") + SDL_GetError());
   }
-  return true;
+  return {};
 }
 
 // The sound device, paused until pacing starts it. A sound system that cannot start is told as
@@ -273,9 +266,9 @@ void SdlHost::openAudio(Sdl& sdl) {
     message(std::string("no audio device (") + SDL_GetError() + "); running without sound");
 }
 
-std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error) {
+Result<std::unique_ptr<SdlHost>> SdlHost::open(const SdlHostOptions& options) {
   quietDisplayLibrary();
-  if (!startVideo(error)) return nullptr;
+  if (Status video = startVideo(); !video) return video;
   auto sdl = std::make_unique<Sdl>();
   WindowRequest request;
   request.scale = options.scale;
@@ -286,8 +279,8 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
   request.y = options.y;
   const WindowPlacement place = placeWindow(request, usableAreas(), kLikelyFrame);
   if (!place.note.empty()) message(place.note);
-  if (!openWindow(*sdl, options, place, error) || !openPresenter(*sdl, options.presenter, error))
-    return nullptr;
+  if (Status window = openWindow(*sdl, options, place); !window) return window;
+  if (Status presenter = openPresenter(*sdl, options.presenter); !presenter) return presenter;
   showWindow(*sdl);
   // Muted, no device is opened at all: the wall clock paces the run.
   if (!options.mute) openAudio(*sdl);
@@ -564,12 +557,12 @@ void SdlHost::startRecording(VTime now) {
   recordingAsked_ = false;
   const std::filesystem::path path = newUserFile("VIDEOS", ".mp4", "recording");
   if (path.empty()) return notify("not recording");
-  std::string error;
-  recording_ = VideoRecorder::start(path, noHost, error, now);
-  if (!recording_) {
-    message(error);
+  Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(path, noHost, now);
+  if (!started) {
+    message(started.reason());
     return notify("not recording");
   }
+  recording_ = std::move(*started);
   recording_->present(sdl_->screen, sdl_->palette);
   message("recording to " + path.string());
   notify("recording");
@@ -577,15 +570,14 @@ void SdlHost::startRecording(VTime now) {
 
 void SdlHost::stopRecording() {
   if (!recording_) return;
-  std::string error;
-  const bool ok = recording_->finish(lastPaced_, error);
+  const Status finished = recording_->finish(lastPaced_);
   const std::filesystem::path path = recording_->path();
   recording_.reset();
-  if (ok) {
+  if (finished) {
     message("recorded " + path.string());
     notify("video saved: " + shortPath(path));
   } else {
-    if (!error.empty()) message(error);
+    if (!finished.reason().empty()) message(finished.reason());
     notify("recording failed");
   }
 }
@@ -831,7 +823,7 @@ void SdlHost::pace(VTime now) {
   if (recordingAsked_) startRecording(now);
   if (recording_) {
     recording_->pace(now);
-    if (recording_->failed()) stopRecording();
+    if (!recording_->status()) stopRecording();
   }
   paceWindow(now);
 }

@@ -10,6 +10,7 @@
 #include "host/capture/video_recorder.h"
 #include "host/window/hotkeys.h"
 #include "host/window/window_scaler.h"
+#include "messages/status.h"
 #include "pc/host.h"
 
 union SDL_Event;
@@ -57,9 +58,8 @@ struct SdlWindowReport {
 // The device plays the samples of a synthesizer it listens to (when it has a device).
 class SdlHost final : public Host, public SampleSink {
  public:
-  // Opens the window (and the audio device). Returns nullptr with `error` set when no display
-  // can be had.
-  static std::unique_ptr<SdlHost> open(const SdlHostOptions& options, std::string& error);
+  // Opens the window (and the audio device); a failure when no display or window can be had.
+  static Result<std::unique_ptr<SdlHost>> open(const SdlHostOptions& options);
   ~SdlHost() override;
 
   void present(const ScreenBuffer& screen, const Palette& palette) override;
@@ -90,9 +90,9 @@ class SdlHost final : public Host, public SampleSink {
   struct Sdl;
   explicit SdlHost(std::unique_ptr<Sdl> sdl);
   // The parts of opening: the window, how frames reach it, showing it, and the sound device.
-  static bool openWindow(Sdl& sdl, const SdlHostOptions& options,
-                         const struct WindowPlacement& place, std::string& error);
-  static bool openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter, std::string& error);
+  static Status openWindow(Sdl& sdl, const SdlHostOptions& options,
+                           const struct WindowPlacement& place);
+  static Status openPresenter(Sdl& sdl, SdlHostOptions::Presenter presenter);
   static void showWindow(Sdl& sdl);
   static void openAudio(Sdl& sdl);
   void draw(bool all);

@@ -2,8 +2,10 @@
 
 namespace {
 
-std::unique_ptr<yule::Host> openWindow(const yule::SdlHostOptions& options, std::string& error) {
-  return yule::SdlHost::open(options, error);
+yule::Result<std::unique_ptr<yule::Host>> openWindow(const yule::SdlHostOptions& options) {
+  yule::Result<std::unique_ptr<yule::SdlHost>> window = yule::SdlHost::open(options);
+  if (!window) return window.status();
+  return std::move(*window);
 }
 
 yule::SampleSink* soundDevice(yule::Host& window) {

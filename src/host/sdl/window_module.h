@@ -10,7 +10,7 @@ namespace yule {
 
 struct WindowModule {
   // SdlHost::open.
-  std::unique_ptr<Host> (*open)(const SdlHostOptions& options, std::string& error);
+  Result<std::unique_ptr<Host>> (*open)(const SdlHostOptions& options);
   // The window that open() made as a listener of the run's samples: for its sound device, when
   // it has one, and for a recording made with its key.
   SampleSink* (*soundDevice)(Host& window);

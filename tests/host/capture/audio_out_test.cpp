@@ -74,7 +74,6 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
   resetProgram(MachineConfig{});
   HeadlessHost headless;
   WavWriter wav;
-  std::string error;
   const Status opened = wav.open(path, kAudioRate);
   ASSERT_TRUE(opened) << opened.reason();
   Synthesizer synthesizer(headless);
@@ -94,11 +93,11 @@ TEST(AudioOutTest, WavFileHoldsTheTonesAtTheirPitchesAndLengths) {
   const Status closed = wav.close();
   ASSERT_TRUE(closed) << closed.reason();
 
-  std::vector<float> samples;
-  int rate = 0;
-  ASSERT_TRUE(readWav(path, samples, rate, error)) << error;
+  const Result<WavSound> read = readWav(path);
+  ASSERT_TRUE(read) << read.reason();
+  const std::vector<float>& samples = read->samples;
   std::filesystem::remove(path);
-  EXPECT_EQ(rate, kAudioRate);
+  EXPECT_EQ(read->sampleRate, kAudioRate);
   EXPECT_EQ(static_cast<std::int64_t>(samples.size()), sampleAt(m.now()));
 
   const std::vector<Tone> tones = findTones(samples);

@@ -137,9 +137,10 @@ VTime recordRun(const std::string& keys, const fs::path& file, SoundKeeper& host
   m.keyboard().setScript(std::move(script), true);
   Synthesizer synthesizer(host);
   synthesizer.listen(&host);
-  std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, synthesizer, error);
-  EXPECT_TRUE(recorder) << error;
-  if (!recorder) return 0;
+  Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, synthesizer);
+  EXPECT_TRUE(started) << started.reason();
+  if (!started) return 0;
+  const std::unique_ptr<VideoRecorder> recorder = std::move(*started);
   if (recorder->wantsSound()) synthesizer.listen(recorder.get());
   m.attach(recorder.get());
   setShowObserver(watch);
@@ -151,7 +152,8 @@ VTime recordRun(const std::string& keys, const fs::path& file, SoundKeeper& host
   m.speaker().cutOff(m.now());
   m.sync();
   m.attach(nullptr);
-  EXPECT_TRUE(recorder->finish(m.now(), error)) << error;
+  const Status finished = recorder->finish(m.now());
+  EXPECT_TRUE(finished) << finished.reason();
   return m.now();
 }
 
@@ -255,9 +257,9 @@ TEST(VideoRecorderTest, AGifHoldsTheFourColoursExactlyAtFiftyFramesASecond) {
 TEST(VideoRecorderTest, WithAWindowTheRecordingGoesAlongsideTheShow) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string error;
-  std::unique_ptr<SdlHost> window = SdlHost::open(SdlHostOptions{}, error);
-  ASSERT_TRUE(window) << error;
+  Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(SdlHostOptions{});
+  ASSERT_TRUE(opened) << opened.reason();
+  std::unique_ptr<SdlHost> window = std::move(*opened);
   testing::ProcessTempDir dir("yulecard-record-window");
   const fs::path file = dir.path() / "window.mp4";
 
@@ -265,8 +267,9 @@ TEST(VideoRecorderTest, WithAWindowTheRecordingGoesAlongsideTheShow) {
   Machine& m = pc();
   Synthesizer synthesizer(*window);
   if (window->hasSoundDevice()) synthesizer.listen(window.get());
-  std::unique_ptr<VideoRecorder> recorder = VideoRecorder::start(file, synthesizer, error);
-  ASSERT_TRUE(recorder) << error;
+  Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, synthesizer);
+  ASSERT_TRUE(started) << started.reason();
+  const std::unique_ptr<VideoRecorder> recorder = std::move(*started);
   synthesizer.listen(recorder.get());
   m.attach(recorder.get());
   m.setGraphicsMode();
@@ -280,7 +283,8 @@ TEST(VideoRecorderTest, WithAWindowTheRecordingGoesAlongsideTheShow) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   m.attach(nullptr);
-  ASSERT_TRUE(recorder->finish(m.now(), error)) << error;
+  const Status finished = recorder->finish(m.now());
+  ASSERT_TRUE(finished) << finished.reason();
   window.reset();
   unsetenv("SDL_VIDEODRIVER");
 

@@ -326,7 +326,7 @@ TEST(CupsTargetTest, CupsAndCupsColonQueueNameTheScheduler) {
   for (const char* name : {"cups", "cups:Office", "cups.prn", "./cups"}) {
     PrinterSetup setup;
     setup.target = name;
-    const Result<std::unique_ptr<PrinterTarget>> target = makePrinterTarget(setup);
+    const Result<std::unique_ptr<CardTarget>> target = makePrinterTarget(setup);
     ASSERT_TRUE(target) << target.reason();
     const bool cups = std::string(name).rfind("cups", 0) == 0 && std::string(name) != "cups.prn";
     EXPECT_EQ(dynamic_cast<CupsTarget*>(target->get()) != nullptr, cups) << name;

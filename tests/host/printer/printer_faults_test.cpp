@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -34,7 +35,11 @@ using testing::runWithKeys;
 using testing::textAt;
 
 constexpr std::size_t kCardBytes = 32976;
+// The time-out of the rows about a printer that never takes the card: short, as each of them
+// waits it out. The other rows' readers are prompt, however busy the machine is: their time-out
+// only stops a fault from hanging the test.
 constexpr int kTimeoutMs = 300;
+constexpr int kPatientMs = 30000;
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -95,6 +100,10 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
   const fs::path pidFile = dir_ / "command.pid";
   const fs::path out = dir_ / "out.prn";
   const fs::path disk = dir_ / "disk";
+  // A stalled command goes on only once this file is there, which is after its run: it would
+  // deliver then, unless it was ended.
+  const fs::path go = dir_ / "go";
+  const std::string stall = "while [ ! -e '" + go.string() + "' ]; do sleep 0.05; done; ";
   // A command that says which process group it leads, then does `rest`.
   const auto command = [&](const std::string& rest) {
     return "echo $$ > '" + pidFile.string() + "'; " + rest;
@@ -110,8 +119,10 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
     std::function<std::string()> arrived;
     std::string expected;  // what arrived
     std::function<void()> setUp = [] {};
+    int timeoutMs = kPatientMs;
   };
   std::thread reader;
+  std::atomic<bool> runOver{false};
   std::string readerGot;
   std::unique_ptr<SmallDisk> smallDisk;
   const Row rows[] = {
@@ -121,13 +132,13 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
        std::string(1000, 'r'),
        [&] {
          ::mkfifo(fifo.c_str(), 0600);
-         reader = std::thread([&] {
-           // Waits for the writer at most 5 s, so that a fault cannot hang the test.
-           const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+         // Open before the run starts, so that the writer never finds the FIFO without it.
+         const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+         reader = std::thread([&, fd] {
+           // Reads until it has its share or the run is over, so that a fault cannot hang it.
            char buffer[1000];
            std::size_t got = 0;
-           const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-           while (got < sizeof buffer && std::chrono::steady_clock::now() < until) {
+           while (got < sizeof buffer && !runOver) {
              const ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
              if (n > 0) got += static_cast<std::size_t>(n);
              if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -138,10 +149,10 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
        }},
       {"a FIFO with no reader", [&] { return std::make_unique<FileTarget>(fifo, log); }, -1, true,
        "no program has read", [] { return std::string(); }, "",
-       [&] { ::mkfifo(fifo.c_str(), 0600); }},
+       [&] { ::mkfifo(fifo.c_str(), 0600); }, kTimeoutMs},
       {"a command that stalls past the time-out, then would deliver",
-       [&] { return std::make_unique<PipeTarget>(command("sleep 1; " + cardToOut), log); }, -1,
-       true, "has not read the card", [&] { return readAll(out); }, ""},
+       [&] { return std::make_unique<PipeTarget>(command(stall + cardToOut), log); }, -1, true,
+       "has not read the card", [&] { return readAll(out); }, "", [] {}, kTimeoutMs},
       {"a command that exits 3",
        [&] { return std::make_unique<PipeTarget>(command(cardToOut + "; exit 3"), log); }, -1, true,
        "exited with status 3", [&] { return std::to_string(readAll(out).size()); },
@@ -156,7 +167,7 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
        [&] { return std::make_unique<FileTarget>("/dev/null", log); }, 12345, false,
        "the run ended in the middle of a card on /dev/null", [] { return std::string(); }, ""},
       {"a window closed while a command stalls",
-       [&] { return std::make_unique<PipeTarget>(command("sleep 5; " + cardToOut), log); },
+       [&] { return std::make_unique<PipeTarget>(command(stall + cardToOut), log); },
        static_cast<long>(kCardBytes) + 20, false, "was taking a card",
        [&] { return std::to_string(fs::exists(out)); }, "0"},
       {"a full disk: the second card is cut off",
@@ -169,12 +180,14 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
     fs::remove(fifo);
     fs::remove(pidFile);
     fs::remove(out);
+    fs::remove(go);
+    runOver = false;
     r.setUp();
     lines.clear();
     {
       std::unique_ptr<PrinterTarget> target = r.make();
-      if (auto* pipe = dynamic_cast<PipeTarget*>(target.get())) pipe->setBusyTimeoutMs(kTimeoutMs);
-      if (auto* file = dynamic_cast<FileTarget*>(target.get())) file->setBusyTimeoutMs(kTimeoutMs);
+      if (auto* pipe = dynamic_cast<PipeTarget*>(target.get())) pipe->setBusyTimeoutMs(r.timeoutMs);
+      if (auto* file = dynamic_cast<FileTarget*>(target.get())) file->setBusyTimeoutMs(r.timeoutMs);
       Counting counting(*target);
       HookHost host;
       host.onSync = [&](Keyboard&) {
@@ -193,7 +206,9 @@ TEST_F(PrinterFaultTableTest, NothingKillsHangsOrHalfDelivers) {
       pc().printer().attach(nullptr);
       pc().attach(nullptr);
     }
+    runOver = true;
     if (reader.joinable()) reader.join();
+    std::ofstream{go};
     std::string said;
     for (const std::string& line : lines)
       said += line + "\n";

@@ -68,8 +68,8 @@ TEST_F(PrinterTargetTest, TwoRunsOnOneFileNeverMix) {
     PrinterSetup setup;
     setup.target = (dir_ / name).string();
     setup.log = log_;
-    Result<std::unique_ptr<PrinterTarget>> madeFirst = makePrinterTarget(setup);
-    Result<std::unique_ptr<PrinterTarget>> madeSecond = makePrinterTarget(setup);
+    Result<std::unique_ptr<CardTarget>> madeFirst = makePrinterTarget(setup);
+    Result<std::unique_ptr<CardTarget>> madeSecond = makePrinterTarget(setup);
     ASSERT_TRUE(madeFirst && madeSecond) << madeFirst.reason() << madeSecond.reason();
     const std::unique_ptr<PrinterTarget> first = std::move(*madeFirst);
     const std::unique_ptr<PrinterTarget> second = std::move(*madeSecond);
@@ -229,6 +229,40 @@ TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
 }
 
 // Each spelling of --printer makes its kind of target: the most particular kind that takes it.
+// Each kind of target tells when a card is out whole, and only then: the run ends on it.
+TEST_F(PrinterTargetTest, EachTargetCountsTheCardsItDelivered) {
+  const std::string cards = (dir_ / "cards").string();
+  struct Row {
+    std::string target;
+    int delivered;
+  };
+  const Row rows[] = {
+      {"", 2},                                   // card-N.prn and card-N.pdf
+      {(dir_ / "raw.prn").string(), 2},          // a file
+      {(dir_ / "cards.pdf").string(), 2},        // rendered
+      {"/dev/null", 2},                          // a device
+      {"|cat >/dev/null", 2},                    // a command
+      {"|cat >/dev/null; exit 1", 0},            // a command that fails
+      {(dir_ / "no" / "such.prn").string(), 0},  // nothing answers
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.target);
+    PrinterSetup setup;
+    setup.target = row.target;
+    setup.cardDir = cards;
+    setup.log = log_;
+    Result<std::unique_ptr<CardTarget>> made = makePrinterTarget(setup);
+    ASSERT_TRUE(made.ok()) << made.reason();
+    CardTarget& target = **made;
+    const std::vector<std::uint8_t> half(kCard.begin(), kCard.begin() + 7);
+    send(target, half);
+    EXPECT_EQ(target.delivered(), 0);
+    send(target, std::vector<std::uint8_t>(kCard.begin() + 7, kCard.end()));
+    send(target, kCard);
+    EXPECT_EQ(target.delivered(), row.delivered);
+  }
+}
+
 TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
   enum Made { kCardFiles, kPipe, kFile, kRender };
   struct Row {
@@ -254,7 +288,7 @@ TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
     if (!setup.target.empty()) {
       EXPECT_EQ(printerKindOf(setup.target), row.kind);
     }
-    const Result<std::unique_ptr<PrinterTarget>> made = makePrinterTarget(setup);
+    const Result<std::unique_ptr<CardTarget>> made = makePrinterTarget(setup);
     ASSERT_TRUE(made) << made.reason();
     PrinterTarget* target = made->get();
     switch (row.made) {
@@ -276,7 +310,7 @@ TEST_F(PrinterTargetTest, TheTargetForEachSpelling) {
   EXPECT_EQ(printerKindOf("cups:x.pdf"), PrinterKind::kCups);
   PrinterSetup empty;
   empty.target = "| ";
-  const Result<std::unique_ptr<PrinterTarget>> none = makePrinterTarget(empty);
+  const Result<std::unique_ptr<CardTarget>> none = makePrinterTarget(empty);
   EXPECT_FALSE(none);
   EXPECT_EQ(none.reason(), "--printer: '|' must be followed by a command");
 }

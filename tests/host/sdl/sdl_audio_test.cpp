@@ -32,9 +32,9 @@ class SdlAudioTest : public ::testing::Test {
 TEST_F(SdlAudioTest, MuteOpensNoSoundDeviceAndPacesByTheWallClock) {
   SdlHostOptions options;
   options.mute = true;
-  std::string error;
-  auto host = SdlHost::open(options, error);
-  ASSERT_TRUE(host) << error;
+  Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(options);
+  ASSERT_TRUE(opened) << opened.reason();
+  const std::unique_ptr<SdlHost> host = std::move(*opened);
   VTime now = 0;
   host->pace(now);
   runFrames(*host, now, 6);
@@ -43,9 +43,9 @@ TEST_F(SdlAudioTest, MuteOpensNoSoundDeviceAndPacesByTheWallClock) {
 }
 
 TEST_F(SdlAudioTest, DevicePlaysAndPacesOnceItsQueueIsPrimed) {
-  std::string error;
-  auto host = SdlHost::open(SdlHostOptions{}, error);
-  ASSERT_TRUE(host) << error;
+  Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(SdlHostOptions{});
+  ASSERT_TRUE(opened) << opened.reason();
+  const std::unique_ptr<SdlHost> host = std::move(*opened);
   VTime now = 0;
   host->pace(now);
   runFrames(*host, now, 1);

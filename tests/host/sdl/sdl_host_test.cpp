@@ -21,9 +21,9 @@ class SdlHostTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error;
-    host = SdlHost::open(SdlHostOptions{}, error);
-    ASSERT_TRUE(host) << error;
+    Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(SdlHostOptions{});
+    ASSERT_TRUE(opened) << opened.reason();
+    host = std::move(*opened);
   }
   void TearDown() override {
     host.reset();
@@ -126,9 +126,9 @@ TEST(SdlHostNotice, ShowsForAMomentInTheWindowOnly) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   SdlHostOptions options;
   options.noticeTime = std::chrono::milliseconds(500);
-  std::string error;
-  auto host = SdlHost::open(options, error);
-  ASSERT_TRUE(host) << error;
+  Result<std::unique_ptr<SdlHost>> opened = SdlHost::open(options);
+  ASSERT_TRUE(opened) << opened.reason();
+  std::unique_ptr<SdlHost> host = std::move(*opened);
   ScreenBuffer screen{};
   const Palette palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF};
   host->present(screen, palette);
@@ -173,11 +173,10 @@ TEST(SdlHostNoDisplay, SaysToUseHeadless) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
-  std::string error;
-  auto host = SdlHost::open(SdlHostOptions{}, error);
+  const Result<std::unique_ptr<SdlHost>> host = SdlHost::open(SdlHostOptions{});
   if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
   EXPECT_FALSE(host);
-  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_NE(host.reason().find("--headless"), std::string::npos) << host.reason();
 }
 
 }  // namespace
