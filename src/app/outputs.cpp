@@ -28,7 +28,7 @@ fs::path whereWritten(const fs::path& path) {
 
 }  // namespace
 
-std::string sameFile(const std::vector<NamedOutput>& outputs) {
+Status checkApart(const std::vector<NamedOutput>& outputs) {
   struct Seen {
     const NamedOutput* output;
     fs::path where;
@@ -46,13 +46,13 @@ std::string sameFile(const std::vector<NamedOutput>& outputs) {
                         (before.exists && s.exists && before.st.st_dev == s.st.st_dev &&
                          before.st.st_ino == s.st.st_ino);
       if (same) {
-        return before.output->option + " " + before.output->path.string() + " and " + o.option +
-               " " + o.path.string() + " name the same file";
+        return Status::failure(before.output->option + " " + before.output->path.string() +
+                               " and " + o.option + " " + o.path.string() + " name the same file");
       }
     }
     seen.push_back(s);
   }
-  return "";
+  return {};
 }
 
 Status checkFolderCanBe(const fs::path& dir) {

@@ -14,11 +14,11 @@ struct NamedOutput {
   std::filesystem::path path;
 };
 
-// The first two outputs that name one file, once links are followed (also a link to a file
-// that is not there yet, as the writers follow it) and hard links seen through: "--audio-out
-// s.wav and --screenshot s.wav name the same file". "" when there are none. Devices are left
+// That no two outputs name one file, once links are followed (also a link to a file that is not
+// there yet, as the writers follow it) and hard links seen through. A failure names the first
+// two that do: "--audio-out s.wav and --screenshot s.wav name the same file". Devices are left
 // out: two outputs may well both go to /dev/null.
-std::string sameFile(const std::vector<NamedOutput>& outputs);
+Status checkApart(const std::vector<NamedOutput>& outputs);
 
 // Whether the folder `dir` is there to write in, or can be made: its nearest existing folder
 // can be written. Nothing is made. A failure says "cannot make the folder DIR: reason".

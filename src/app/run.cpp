@@ -135,9 +135,9 @@ int outputsApart(const Options& options, const SettingsFile& settings, bool prin
                                            : std::string("--printer"),
                        options.printer});
   }
-  const std::string same = sameFile(outputs);
-  if (same.empty()) return 0;
-  message(same);
+  const Status apart = checkApart(outputs);
+  if (apart) return 0;
+  message(apart.reason());
   messageLines("Run with --help for the options.\n");
   return 2;
 }

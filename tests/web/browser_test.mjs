@@ -135,7 +135,7 @@ function nativeOpening(speed) {
   assert(shot, 'the native run wrote no shot of the opening');
   return readPalettePng(path.join(dir, shot));
 }
-// The screen as colour numbers, as canvasCells() reads the page's: 0 black, 3 white, else 1.
+// The screen as colour numbers, as showsScreen() compares the page's: 0 black, 3 white, else 1.
 function cellsOf(png) {
   const out = new Uint8Array(png.width * png.height);
   for (let i = 0; i < out.length; ++i) {
@@ -143,9 +143,6 @@ function cellsOf(png) {
     out[i] = r + g + b === 0 ? 0 : r === 255 && g === 255 && b === 255 ? 3 : 1;
   }
   return out;
-}
-function sameCells(a, b) {
-  return a.length === b.length && a.every((v, i) => v === b[i]);
 }
 function differingPixels(want, rgba) {
   let n = 0;
@@ -193,33 +190,41 @@ const base = site.url('/yulecard.html');
 const can = browser.can;
 const openPage = (url, options) => browser.open(url, options);
 const figures = (p) => p.evaluate(() => ({ ...yule.figures, frames: yule.frames }));
-const sceneImage = (p, name) => p.evaluate((n) => {
+// The last screen of a scene, RGBA, as the page kept it; null before the scene has ended.
+const sceneImage = (p, name) => p.bytes((n) => {
   const s = yule.scenes.find((x) => x.name === n);
-  return s ? Array.from(s.image.data) : null;
+  return s ? s.image.data : null;
 }, name);
-// The screen as the canvas holds it, as colour numbers (0 black, 3 white, else 1).
-const canvasCells = async (p) => {
-  const d = await p.readCanvas('#screen', 0, 0, 320, 200);
-  const out = new Uint8Array(320 * 200);
-  for (let i = 0; i < out.length; ++i) {
-    const [r, g, b] = [d[4 * i], d[4 * i + 1], d[4 * i + 2]];
-    out[i] = r + g + b === 0 ? 0 : r === 255 && g === 255 && b === 255 ? 3 : 1;
-  }
-  return out;
-};
-function blank(cells, y0, y1) {
-  for (let y = y0; y < y1; ++y)
-    for (let x = 0; x < 320; ++x)
-      if (cells[y * 320 + x]) return false;
-  return true;
+// Whether the page's screen is `cells` (colour numbers: 0 black, 3 white, else 1). The page
+// compares it itself, so that a look costs a boolean and not the screen's pixels through the
+// driver (WebKit's is slow, and each look takes from the pages that play meanwhile); the screen
+// wanted is handed over once.
+async function showsScreen(p, name, cells) {
+  const same = await p.evaluate((n) => {
+    const want = window.testScreens && window.testScreens[n];
+    if (!want) return null;
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    for (let i = 0; i < want.length; ++i) {
+      const [r, g, b] = [d[4 * i], d[4 * i + 1], d[4 * i + 2]];
+      if ((r + g + b === 0 ? '0' : r === 255 && g === 255 && b === 255 ? '3' : '1') !== want[i])
+        return false;
+    }
+    return true;
+  }, name);
+  if (same !== null) return same;
+  await p.evaluate(([n, c]) => { (window.testScreens ||= {})[n] = c; }, [name, cells.join('')]);
+  return showsScreen(p, name, cells);
 }
 // The text cursor "_" in text cell (row, col): its bottom row lit but the last column, the rest
 // of the cell dark.
-function cursorAt(cells, row, col) {
-  const x0 = 8 * (col - 1), y0 = 8 * (row - 1);
-  for (let y = 0; y < 8; ++y)
-    for (let x = 0; x < 8; ++x)
-      if ((cells[(y0 + y) * 320 + x0 + x] === 3) !== (y === 7 && x < 7)) return false;
+async function cursorAt(p, row, col) {
+  const d = await p.readCanvas('#screen', 8 * (col - 1), 8 * (row - 1), 8, 8);
+  for (let y = 0; y < 8; ++y) {
+    for (let x = 0; x < 8; ++x) {
+      const i = 4 * (8 * y + x);
+      if ((d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) !== (y === 7 && x < 7)) return false;
+    }
+  }
   return true;
 }
 
@@ -289,7 +294,10 @@ if (wholeShow) {
 }
 
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
-const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`);
+// Its window is small, so that drawing it costs little where an engine draws in software.
+const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`,
+                            { viewport: { width: 480, height: 360 } });
+let sidePacing = '-';
 
 const main = await openPage(base);
 mainPage = main;
@@ -312,7 +320,6 @@ await check('the page waits at its gate', async () => {
 
 const t0 = Date.now();
 await main.click('#gate');
-await side.click('#gate');
 
 await check('square tones reach the output', async () => {
   await until('the audio clock', () => main.evaluate(() => yule.audio.ctx &&
@@ -378,11 +385,15 @@ await check("the opening scene's last screen is the native program's", async () 
   assert(n === 0, `${n} pixels differ from the native program's screen`);
 });
 const startedMs = Date.now() - t0;
+// The slow page starts once the main page's opening has been drawn, which is the most work a
+// page does: two pages drawing it at once take more than a busy machine of two cores gives an
+// engine that draws in software (WebKitGTK on its virtual display).
+await side.click('#gate');
 
 await check('the menu and the card maker, with real key presses, print the card', async () => {
   // "2" until the instruction screen shows: a press before the menu waits is thrown away by the
   // menu, and one after it by the card maker, which looks only for Space and Esc there.
-  const instructions = async () => sameCells(await canvasCells(main), instructionScreen);
+  const instructions = () => showsScreen(main, 'instructions', instructionScreen);
   await until('the instruction screen', async () => {
     if (await instructions()) return true;
     await main.press('2');
@@ -400,14 +411,12 @@ await check('the menu and the card maker, with real key presses, print the card'
     assert(tries < 3, 'Space did not leave the instruction screen, three times');
     ++lostKeys;
   }
-  await until('the cursor of the first name', async () => cursorAt(await canvasCells(main), 15, 27),
-              10000, 50);
+  await until('the cursor of the first name', () => cursorAt(main, 15, 27), 10000, 50);
   await main.type('Annx', 40);
   await main.press('Backspace');
   await main.type('a', 40);
   await main.press('Enter');
-  await until('the cursor of the second name', async () => cursorAt(await canvasCells(main), 24, 29),
-              10000, 50);
+  await until('the cursor of the second name', () => cursorAt(main, 24, 29), 10000, 50);
   await main.type('Bob', 40);
   await main.press('Enter');
   await until('the rendered card', () => main.evaluate(() => {
@@ -469,24 +478,20 @@ await check('the card prints at its true size', async () => {
 }, ['pdf']);
 
 await check('speed, mute and keys from the URL: a slow machine, silent, ended by its key', async () => {
-  const rgba = await until('the slow opening', () => sceneImage(side, 'opening'), 60000, 250);
-  const n = differingPixels(slowOpening, rgba);
-  assert(n === 0, `${n} pixels differ from the native program's screen at speed 0.5`);
+  // Nothing is read from the page while it runs but whether it has ended, so that the test
+  // takes nothing from its pacing.
   await until('the end from the menu', () => side.evaluate(() =>
-      !document.getElementById('gate').hidden), 30000, 250);
+      !document.getElementById('gate').hidden), 90000, 250);
   const f = await figures(side);
   assert(await side.evaluate(() => yule.audio.ctx === null), 'a muted page made sound');
-  // WebKitGTK draws in software on its virtual display: on two busy cores the slow page falls
-  // behind and its pacing starts anew, as it should. There the count is told, not checked.
-  if (browser.can.steadyPacing === true) {
-    assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
-  } else if (f.anchors !== 1) {
-    console.log(`  (the wall clock's pacing was set anew ${f.anchors} times: ` +
-                `${browser.can.steadyPacing})`);
-  }
-  // Paced by the wall clock: the run's virtual time is about the time it took.
+  // Paced by the wall clock: the run's virtual time is about the time it took, set once.
   const ratio = f.virtualSeconds / (f.endedMs / 1000);
+  sidePacing = `${f.anchors} anchor${f.anchors === 1 ? '' : 's'}, virtual time at ` +
+      `${ratio.toFixed(3)} x the wall clock`;
+  assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
   assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
+  const n = differingPixels(slowOpening, await sceneImage(side, 'opening'));
+  assert(n === 0, `${n} pixels differ from the native program's screen at speed 0.5`);
 });
 // Started again, the page runs without the URL's keys: they are for the first start only.
 await side.click('#gate');
@@ -529,20 +534,18 @@ await check('a phone: tap through the key row and the text field to the card, an
   }
   const tapKey = (k) => p.tap(`#keys button[data-key="${k}"]`);
   await until('the instruction screen', async () => {
-    if (sameCells(await canvasCells(p), instructionScreen)) return true;
+    if (await showsScreen(p, 'instructions', instructionScreen)) return true;
     await tapKey('2');
     return false;
   }, 30000, 500);
   await tapKey(' ');
-  await until('the cursor of the first name', async () => cursorAt(await canvasCells(p), 15, 27),
-              10000, 50);
+  await until('the cursor of the first name', () => cursorAt(p, 15, 27), 10000, 50);
   await p.tap('#keyboard');
   assert(await p.evaluate(() => document.activeElement.id === 'typing'),
          'the keyboard button did not focus the text field');
   await p.type('Zoë', 40);
   await tapKey('Enter');
-  await until('the cursor of the second name', async () => cursorAt(await canvasCells(p), 24, 29),
-              10000, 50);
+  await until('the cursor of the second name', () => cursorAt(p, 24, 29), 10000, 50);
   await p.type('Ünal', 40);
   await tapKey('Enter');
   const bytes = Buffer.from(await until('the card', () => printedCard(p), 30000, 200));
@@ -573,14 +576,13 @@ await check('a phone: tap through the key row and the text field to the card, an
   // A second card: the first one's downloads still work.
   await p.tap('#closecard');
   await until('the instruction screen again', async () =>
-    sameCells(await canvasCells(p), instructionScreen), 10000, 100);
+    await showsScreen(p, 'instructions', instructionScreen), 10000, 100);
   await tapKey(' ');
-  await until('the cursor again', async () => cursorAt(await canvasCells(p), 15, 27), 10000, 50);
+  await until('the cursor again', () => cursorAt(p, 15, 27), 10000, 50);
   await p.tap('#keyboard');
   await p.type('Al', 40);
   await tapKey('Enter');
-  await until('the second cursor again', async () => cursorAt(await canvasCells(p), 24, 29),
-              10000, 50);
+  await until('the second cursor again', () => cursorAt(p, 24, 29), 10000, 50);
   await tapKey('Enter');
   await until('the second card', () => p.evaluate(() => yule.cards.length === 2 &&
       !!yule.cards[1].pngUrl && !document.getElementById('card').hidden), 30000, 200);
@@ -625,6 +627,12 @@ await Promise.all(urlPages.map(async (p) => {
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
   await p.click('#gate');
 }));
+await check('axe, with a notice on show', async () => {
+  const p = urlPages[urlCases.findIndex((c) => c.query.startsWith('colour='))];
+  assert(await p.evaluate(() => document.getElementById('notices').childElementCount > 0),
+         'the notice is gone already');
+  await axeCheck(p, 'notice');
+});
 for (const [i, c] of urlCases.entries()) {
   const p = urlPages[i];
   await check(`the URL ${c.query}`, async () => {
@@ -636,12 +644,12 @@ for (const [i, c] of urlCases.entries()) {
                 60000, 250);
     if (c.sound) assert(await p.evaluate(() => yule.audio.on && !!yule.audio.ctx), 'no sound');
     if (c.instructions) {
-      await until('the card maker', async () => sameCells(await canvasCells(p), instructionScreen),
+      await until('the card maker', () => showsScreen(p, 'instructions', instructionScreen),
                   20000, 250);
     }
     if (c.menu) {
       await sleep(4000);
-      assert(!sameCells(await canvasCells(p), instructionScreen), 'a key was pressed');
+      assert(!(await showsScreen(p, 'instructions', instructionScreen)), 'a key was pressed');
     }
   });
 }
@@ -726,11 +734,16 @@ const linkScreenFile = path.join(work, 'link-card.png');
 native(['--card', 'Ann/Grandpa', '--printer', linkCardFile, '--screenshot', linkScreenFile]);
 const linkCard = fs.readFileSync(linkCardFile);
 const linkScreen = readPalettePng(linkScreenFile);
-const cardOnShow = (p) => p.evaluate(() => {
-  const card = yule.cards[yule.cards.length - 1];
-  return card && card.pngUrl && !document.getElementById('card').hidden ?
-    { bytes: Array.from(card.bytes), screen: Array.from(card.screen.data) } : null;
-});
+// The card on show: its stream and the screen it was printed from.
+const cardOnShow = async (p) => {
+  const part = (what) => p.bytes((w) => {
+    const card = yule.cards[yule.cards.length - 1];
+    if (!card || !card.pngUrl || document.getElementById('card').hidden) return null;
+    return w === 'bytes' ? card.bytes : card.screen.data;
+  }, what);
+  const bytes = await part('bytes');
+  return bytes && { bytes, screen: await part('screen') };
+};
 let straightSeconds = null;
 const link = await openPage(`${base}?mute=1#card=Ann/Grandpa`);
 await check("a link goes straight to the card: the native program's card and screen", async () => {
@@ -776,6 +789,8 @@ await check('"Your card" brings the card back after Close, after E and after Res
   await p.click('#restart');
   await reopened('Restart');
 });
+// Restarted, it plays the show: closed, it takes nothing from the cases that follow.
+await link.close();
 
 await check('Skip to the card, from the show: the same card', async () => {
   const p = await openPage(`${base}?mute=1#card=Ann/Grandpa`);
@@ -895,6 +910,7 @@ console.log(`figures: page ${(page.length / 1024).toFixed(0)} KB ` +
     `${mf.firstFrameMs.toFixed(0)} ms after the gesture, opening checked after ` +
     `${(startedMs / 1000).toFixed(1)} s; pacing: ${mf.anchors} anchors, latest sync ` +
     `${(1000 * mf.maxLate).toFixed(1)} ms late, ${mf.tones} tones (${mf.late} late); ` +
+    `the slow page: ${sidePacing}; ` +
     `key presses lost and pressed again: ${lostKeys}` +
     (Number.isNaN(menuCpu) ? '' : `; CPU at the menu ${(100 * menuCpu).toFixed(1)} % of a core`) +
     `; straight to the card: ${straightSeconds === null ? '-' : straightSeconds.toFixed(1)} s ` +

@@ -3,13 +3,12 @@
 // WebKitGTK through WebKitWebDriver (classic WebDriver, with selenium-webdriver as its client).
 //
 //   const browser = await launch('chromium' | 'firefox' | 'webkit');
-//   browser.can      what the engine can do here: { touch, pdf, cpu, clipboard, audio,
-//                    steadyPacing },
+//   browser.can      what the engine can do here: { touch, pdf, cpu, clipboard, audio },
 //                    each true, or else the reason why not
 //   browser.errors   every console error and uncaught error of every page, as "URL: text"
 //   browser.prelude  markup that a page served to this engine must carry first in its head
 //   const page = await browser.open(url, { viewport, phone, waitUntil, cpuThrottle });
-//   page.click / tap / press / type / focus / evaluate / textContent / getAttribute /
+//   page.click / tap / press / type / focus / evaluate / bytes / textContent / getAttribute /
 //        isVisible / boundingBox / readCanvas / addScript / screenshot / close   (all engines)
 //   page.pdf / grantClipboard / cpuThrottle / busySeconds              (where browser.can says)
 //
@@ -58,17 +57,26 @@ function common(page) {
       const r = e.getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height };
     }),
-    // The RGBA pixels of a canvas, whole or a part of it.
-    readCanvas: async (sel, x = 0, y = 0, w = 0, h = 0) => {
-      const b64 = await onElement(sel, (c, [x, y, w, h]) => {
-        const d = c.getContext('2d').getImageData(x, y, w || c.width, h || c.height).data;
+    // Bytes that `fn(arg)` returns in the page (a typed array, or null), carried as base64,
+    // which every driver carries quickly (an array of numbers takes WebKit's a good while, and
+    // the page's thread with it).
+    bytes: async (fn, arg) => {
+      const b64 = await page.evaluate(([f, a]) => {
+        const d = new Function('a', `return (${f})(a);`)(a);
+        if (!d) return null;
         let s = '';
         for (let i = 0; i < d.length; i += 0x8000)
           s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
         return btoa(s);
-      }, [x, y, w, h]);
-      return new Uint8Array(Buffer.from(b64, 'base64'));
+      }, [fn.toString(), arg === undefined ? null : arg]);
+      return b64 === null ? null : new Uint8Array(Buffer.from(b64, 'base64'));
     },
+    // The RGBA pixels of a canvas, whole or a part of it.
+    readCanvas: (sel, x = 0, y = 0, w = 0, h = 0) => page.bytes(([s, x, y, w, h]) => {
+      const c = document.querySelector(s);
+      if (!c) throw new Error(`no element ${s}`);
+      return c.getContext('2d').getImageData(x, y, w || c.width, h || c.height).data;
+    }, [sel, x, y, w, h]),
     // A script of the test's own (axe-core, say) run in the page as if it were one of its own.
     addScript: (source) => page.evaluate((src) => {
       const s = document.createElement('script');
@@ -95,8 +103,7 @@ async function chromium() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const b = await engine.launch({ executablePath, headless: true, args });
   const browser = {
-    name: 'chromium', can: { touch: true, pdf: true, cpu: true, clipboard: true, audio: true,
-      steadyPacing: true },
+    name: 'chromium', can: { touch: true, pdf: true, cpu: true, clipboard: true, audio: true },
     errors: [],
     prelude: '',
     close: () => b.close(),
@@ -157,8 +164,7 @@ async function firefox() {
     can: { touch: 'Firefox emulates no touch screen over WebDriver BiDi',
       pdf: true, cpu: 'no CPU throttling or task figures over WebDriver BiDi',
       clipboard: 'no clipboard permission over WebDriver BiDi',
-      audio: 'headless Firefox opens no audio output here: its audio context stays suspended',
-      steadyPacing: true },
+      audio: 'headless Firefox opens no audio output here: its audio context stays suspended' },
     errors: [],
     prelude: '',
     close: () => b.close(),
@@ -252,8 +258,7 @@ async function webkit() {
     name: 'webkit',
     can: { touch: 'WebKitWebDriver emulates no touch screen', pdf: 'no printing to PDF through WebDriver',
       cpu: 'no CPU throttling or task figures through WebDriver',
-      clipboard: 'no clipboard permission through WebDriver', audio: true,
-      steadyPacing: 'WebKitGTK draws in software on a virtual display, and falls behind on busy cores' },
+      clipboard: 'no clipboard permission through WebDriver', audio: true },
     errors: [],
     prelude: errorCatcher,
     close: async () => {

@@ -62,13 +62,11 @@ FfmpegProcess::~FfmpegProcess() {
   if (log_ >= 0) ::close(log_);
 }
 
-bool FfmpegProcess::start(const std::filesystem::path& program,
-                          const std::vector<std::string>& args, std::string& error, bool queued) {
+Status FfmpegProcess::start(const std::filesystem::path& program,
+                            const std::vector<std::string>& args, bool queued) {
   int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-    error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
-    return false;
-  }
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return Status::failure(std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno));
   const int ours = ends[0];
   const int theirs = aboveStandardFds(ends[1]);
   ::shutdown(ours, SHUT_RD);
@@ -107,14 +105,13 @@ bool FfmpegProcess::start(const std::filesystem::path& program,
   ::close(theirs);
   if (err != 0) {
     ::close(ours);
-    error = "cannot run " + program.string() + ": " + std::strerror(err);
-    return false;
+    return Status::failure("cannot run " + program.string() + ": " + std::strerror(err));
   }
   pid_ = pid;
   input_ = ours;
   closing_ = broken_ = false;
   if (queued) sender_ = std::thread([this] { sendQueued(); });
-  return true;
+  return {};
 }
 
 bool FfmpegProcess::send(const std::uint8_t* data, std::size_t size) {
@@ -201,17 +198,13 @@ bool FfmpegProcess::wait(int timeoutMs, int& status) {
   return true;
 }
 
-bool FfmpegProcess::finish(std::string& error) {
-  if (pid_ <= 0) {
-    error = "ffmpeg is not running";
-    return false;
-  }
+Status FfmpegProcess::finish() {
+  if (pid_ <= 0) return Status::failure("ffmpeg is not running");
   closeInput(true);
   int status = 0;
   wait(-1, status);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  error = describe(status);
-  return false;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  return Status::failure(describe(status));
 }
 
 std::string FfmpegProcess::stop() {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "messages/status.h"
+
 namespace yule {
 
 // The program `name` as the PATH finds it, or "" when it is not there.
@@ -29,19 +31,19 @@ class FfmpegProcess {
   ~FfmpegProcess();
 
   // Starts `program` with `args` (after argv[0]); it reads its input as "pipe:3". With `queued`,
-  // writes are queued (up to kMaxQueuedBytes) instead of waiting for it to read. Returns false
-  // with `error` set when it cannot be started.
-  bool start(const std::filesystem::path& program, const std::vector<std::string>& args,
-             std::string& error, bool queued = false);
+  // writes are queued (up to kMaxQueuedBytes) instead of waiting for it to read. A failure when
+  // it cannot be started.
+  Status start(const std::filesystem::path& program, const std::vector<std::string>& args,
+               bool queued = false);
   bool running() const { return pid_ > 0; }
 
   // Sends bytes, or queues them; false once ffmpeg has stopped reading (then see stop()).
   bool write(const std::uint8_t* data, std::size_t size);
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
 
-  // Ends its input and waits for it to finish. True when it exited with status 0; otherwise
-  // `error` says how it ended, with its last messages.
-  bool finish(std::string& error);
+  // Ends its input and waits for it to finish: a success when it exited with status 0, else a
+  // failure that says how it ended, with its last messages.
+  Status finish();
   // After a failed write: waits a little for it to end (then kills it) and says why it stopped.
   std::string stop();
 

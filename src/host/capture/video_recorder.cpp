@@ -32,7 +32,7 @@ std::string clockText(VTime t) {
 
 // A name for the file while ffmpeg writes it: hidden, beside the final one, created here so that
 // a place that cannot be written is told before anything starts.
-bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::string& error) {
+Result<fs::path> makeTempFile(const fs::path& path, const char* tag) {
   const fs::path dir = path.parent_path();
   for (int n = 0; n < 100; ++n) {
     // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
@@ -40,16 +40,15 @@ bool makeTempFile(const fs::path& path, const char* tag, fs::path& temp, std::st
     name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
     if (n) name.append("-").append(std::to_string(n));
     name.append(".").append(tag);
-    temp = dir.empty() ? fs::path(name) : dir / name;
+    fs::path temp = dir.empty() ? fs::path(name) : dir / name;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      return true;
+      return temp;
     }
     if (errno != EEXIST) break;
   }
-  error = "cannot write " + path.string() + ": " + std::strerror(errno);
-  return false;
+  return Status::failure("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -109,7 +108,6 @@ std::vector<std::string> muxArguments(const fs::path& picture, const fs::path& s
 }
 
 Status VideoRecorder::check(const fs::path& path) {
-  std::string error;
   VideoFormat format;
   if (!videoFormatFor(path, format)) {
     return Status::failure("--record " + path.string() +
@@ -120,12 +118,10 @@ Status VideoRecorder::check(const fs::path& path) {
         "--record needs the ffmpeg program, and there is none on the PATH (on Debian: "
         "apt-get install ffmpeg)");
   }
-  fs::path temp;
-  if (!makeTempFile(path, "part", temp, error)) {
-    return Status::failure("--record: " + error);
-  }
+  const Result<fs::path> temp = makeTempFile(path, "part");
+  if (!temp) return Status::failure("--record: " + temp.reason());
   std::error_code ec;
-  fs::remove(temp, ec);
+  fs::remove(*temp, ec);
   return {};
 }
 
@@ -138,17 +134,19 @@ Result<std::unique_ptr<VideoRecorder>> VideoRecorder::start(const fs::path& path
   r->origin_ = origin;
   r->ffmpeg_ = findOnPath("ffmpeg");
   const bool mp4 = format == VideoFormat::kMp4;
-  std::string error;
-  if (!makeTempFile(path, "part", r->outputTemp_, error) ||
-      (mp4 && (!makeTempFile(path, "video", r->pictureTemp_, error) ||
-               !makeTempFile(path, "sound", r->soundTemp_, error)))) {
-    return Status::failure("--record: " + error);
+  // The files that ffmpeg writes: the video, and for an MP4 its picture and its sound apart.
+  // Each one made is removed with the recorder, however far this gets.
+  const std::pair<fs::path*, const char*> temps[] = {
+      {&r->outputTemp_, "part"}, {&r->pictureTemp_, "video"}, {&r->soundTemp_, "sound"}};
+  for (std::size_t i = 0; i < (mp4 ? 3u : 1u); ++i) {
+    const Result<fs::path> made = makeTempFile(path, temps[i].second);
+    if (!made) return Status::failure("--record: " + made.reason());
+    *temps[i].first = *made;
   }
   const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
-  if (!r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut), error) ||
-      (mp4 && !r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), error, true))) {
-    return Status::failure("--record " + path.string() + ": " + error);
-  }
+  Status started = r->picture_.start(r->ffmpeg_, pictureArguments(format, pictureOut));
+  if (started && mp4) started = r->sound_.start(r->ffmpeg_, soundArguments(r->soundTemp_), true);
+  if (!started) return Status::failure("--record " + path.string() + ": " + started.reason());
   r->send();
   if (!r->status_) return r->status_;
   return r;
@@ -419,20 +417,21 @@ Status VideoRecorder::finish(VTime end) {
     reported_ = true;
     return told;
   }
-  std::string why;
-  bool ok = picture_.finish(why) && (format_ != VideoFormat::kMp4 || sound_.finish(why));
-  if (ok && format_ == VideoFormat::kMp4) {
+  const bool mp4 = format_ == VideoFormat::kMp4;
+  Status done = picture_.finish();
+  if (done && mp4) done = sound_.finish();
+  if (done && mp4) {
     FfmpegProcess mux;
-    ok = mux.start(ffmpeg_, muxArguments(pictureTemp_, soundTemp_, outputTemp_), why) &&
-         mux.finish(why);
+    done = mux.start(ffmpeg_, muxArguments(pictureTemp_, soundTemp_, outputTemp_));
+    if (done) done = mux.finish();
   }
-  std::error_code ec;
-  if (ok) {
+  if (done) {
+    std::error_code ec;
     fs::rename(outputTemp_, path_, ec);
-    if (ec) why = "cannot name the file: " + ec.message();
+    if (ec) done = Status::failure("cannot name the file: " + ec.message());
   }
-  if (!ok || ec) {
-    status_ = Status::failure("--record " + path_.string() + ": " + why);
+  if (!done) {
+    status_ = Status::failure("--record " + path_.string() + ": " + done.reason());
     reported_ = true;
     removeTemps();
     return status_;

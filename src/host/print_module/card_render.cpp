@@ -4,11 +4,12 @@
 
 namespace yule {
 
-bool renderCardPng(const escp::Page& page, const std::filesystem::path& path, std::string& error) {
+Status renderCardPng(const escp::Page& page, const std::filesystem::path& path) {
   escp::Result printed;
   printed.pages.push_back(page);
-  error = escp::renderPng(printed, path.string());
-  return error.empty();
+  if (std::string error = escp::renderPng(printed, path.string()); !error.empty())
+    return Status::failure(std::move(error));
+  return {};
 }
 
 }  // namespace yule

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "escp/parse.h"
+#include "messages/status.h"
 
 namespace yule {
 
-// Renders `page` into the PNG `path`. Returns false with a message in `error`.
-bool renderCardPng(const escp::Page& page, const std::filesystem::path& path, std::string& error);
+// Renders `page` into the PNG `path`.
+Status renderCardPng(const escp::Page& page, const std::filesystem::path& path);
 
 }  // namespace yule

@@ -16,8 +16,7 @@ namespace yule {
 
 struct PrintModule {
   // renderCardPng.
-  bool (*renderCardPng)(const escp::Page& page, const std::filesystem::path& path,
-                        std::string& error);
+  Status (*renderCardPng)(const escp::Page& page, const std::filesystem::path& path);
   // A CupsTarget.
   std::unique_ptr<CardTarget> (*cupsTarget)(const std::string& queue, escp::Paper paper,
                                             PrinterLog log);

@@ -50,14 +50,16 @@ std::uint8_t RenderTarget::print(std::uint8_t byte) {
   const escp::Page card = cardPage(reader_);
   std::string error;
   bool written = false;
+  // A PDF grows by a page a card, and is whole after each; a PNG shows the last card.
   if (pdf_) {
-    // A PDF grows by a page a card, and is whole after each.
     if (!book_) book_ = std::make_unique<escp::PdfBook>(path_, paper_, cardCreationTime());
     written = book_->addPage(card, error) && book_->update(error);
   } else if (const Result<const PrintModule*> print = printModule(); !print) {
     error = print.reason();
+  } else if (const Status drawn = (*print)->renderCardPng(card, path_); !drawn) {
+    error = drawn.reason();
   } else {
-    written = (*print)->renderCardPng(card, path_, error);  // a PNG shows the last card
+    written = true;
   }
   if (!written) {
     log_("printer: " + path_.string() + ": " + error);

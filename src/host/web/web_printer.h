@@ -1,7 +1,8 @@
 #pragma once
-// The printer as the page sees it: each card's byte stream is collected and, at the form feed
-// that ends it, handed to the page, which renders it, offers it for printing and for download.
-// `beforeCard` runs first, at that form feed (the page takes the screen then).
+// The printer as the page sees it: each card's byte stream is collected and read as it comes
+// (escp's reader: the one parse a card has), and at the form feed that ends it, the stream and
+// the dots of its page go to the page, which draws the sheet, offers it for printing and for
+// download. `beforeCard` runs first, at that form feed (the page takes the screen then).
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -21,7 +22,7 @@ class WebPrinterTarget final : public PrinterTarget {
 
  private:
   std::function<void()> beforeCard_;
-  escp::Reader pageEnds_{escp::Reader::Keep::kEnds};
+  escp::Reader reader_;  // the card being printed
   std::vector<std::uint8_t> card_;
 };
 
