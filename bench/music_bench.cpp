@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <span>
 #include <vector>
 
 #include "host/audio/synthesizer.h"
@@ -34,7 +35,8 @@ void BM_SynthesisCarol(benchmark::State& state) {
     Speaker s = carol();
     ToneRenderer renderer;
     out.clear();
-    renderer.render(s.takeSpan(length), out);
+    const std::span<const float> samples = renderer.render(s.takeSpan(length));
+    out.assign(samples.begin(), samples.end());
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["audio_s_per_cpu_s"] =
@@ -62,7 +64,8 @@ void BM_SynthesisCarolWarm(benchmark::State& state) {
     SoundSpan moved = span;
     moved.entries = later.data();
     moved.upTo = offset + length;
-    renderer.render(moved, out);
+    const std::span<const float> samples = renderer.render(moved);
+    out.assign(samples.begin(), samples.end());
     offset += length;
     benchmark::DoNotOptimize(out.data());
   }

@@ -1,6 +1,6 @@
 // How fast a headless --record renders the whole show, as times faster than real time (the
 // show's virtual length over the wall time from the start of the run until the file is
-// finished). The target for the MP4 is at least 10.
+// finished). The targets: the MP4 at least 60, the GIF at least 40.
 //
 // The pictures are the test pictures unless YULE_PICTURES names a folder of others.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_pictures.h"
+#include "host/audio/synthesizer.h"
 #include "host/capture/video_recorder.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
@@ -42,13 +43,16 @@ void recordShow(benchmark::State& state, const char* name) {
     Keyboard::parseScript("1E", keys, error);
     m.keyboard().setScript(std::move(keys), true);
     HeadlessHost host;
+    // The sound is rendered for the recorder alone, as in a headless run with --record.
+    Synthesizer synthesizer(host);
     const auto t0 = std::chrono::steady_clock::now();
-    Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, host);
+    Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, synthesizer);
     if (!started) {
       state.SkipWithError(started.reason().c_str());
       return;
     }
     const std::unique_ptr<VideoRecorder> recorder = std::move(*started);
+    if (recorder->wantsSound()) synthesizer.listen(recorder.get());
     m.attach(recorder.get());
     try {
       runProgram();

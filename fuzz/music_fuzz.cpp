@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Machine& m = pc();
   // The first moments of the music, through the synthesiser.
-  std::vector<float> out;
   ToneRenderer renderer;
-  renderer.render(m.speaker().takeSpan(std::min(m.speaker().queueEnd(), kTicksPerSecond / 50)),
-                  out);
+  const std::span<const float> out =
+      renderer.render(m.speaker().takeSpan(std::min(m.speaker().queueEnd(), kTicksPerSecond / 50)));
   for (float s : out) {
     if (!(s >= -1.0f && s <= 1.0f)) std::abort();
   }

@@ -14,7 +14,7 @@ rank() {
     pc) echo 0 ;; gfx) echo 1 ;; anim) echo 2 ;; scenes) echo 3 ;; card) echo 4 ;;
     program) echo 5 ;;
     messages) echo 9 ;; files) echo 10 ;; escp) echo 11 ;;
-    host/audio) echo 20 ;; host/capture) echo 21 ;; host/window) echo 22 ;;
+    host/audio) echo 20 ;; host/window) echo 21 ;; host/capture) echo 22 ;;
     host/desktop) echo 23 ;; host/headless) echo 24 ;; host/printer) echo 25 ;;
     host/sdl | host/print_module) echo 30 ;;
     app) echo 40 ;;

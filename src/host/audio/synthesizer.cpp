@@ -65,22 +65,43 @@ void ToneRenderer::skip(const SoundSpan& span) {
   forgetHeard();
 }
 
-void ToneRenderer::render(const SoundSpan& span, std::vector<float>& out) {
+std::span<const float> ToneRenderer::render(const SoundSpan& span) {
   take(span);
   const std::int64_t end = sampleAt(span.upTo);
-  if (end <= renderedSamples_) return;
-  const std::size_t base = out.size();
-  out.resize(base + static_cast<std::size_t>(end - renderedSamples_), 0.0f);
+  if (end <= renderedSamples_) return {};
+  const auto count = static_cast<std::size_t>(end - renderedSamples_);
+  if (count > room_) {
+    room_ = std::max(count, 2 * room_);
+    buffer_.reset(new float[room_]);  // left unset: every sample is written below
+  }
+  float* const out = buffer_.get();
+  const auto at = [&](std::int64_t sample) {
+    return out + static_cast<std::size_t>(sample - renderedSamples_);
+  };
+  // Samples before `written` have been written; the first tone in each of the others writes
+  // its samples, a later one adds to them, and the rest are silence.
+  std::int64_t written = renderedSamples_;
   for (const SpeakerEntry& e : entries_) {
     const std::int64_t s0 = std::max(sampleAt(e.start), renderedSamples_);
     const std::int64_t s1 = std::min(sampleAt(e.end), end);
     if (s0 >= end) break;
     if (e.hz == 0 || s1 <= s0) continue;
-    table(e.hz).add(e.start, e.end, s0, static_cast<std::size_t>(s1 - s0),
-                    &out[base + static_cast<std::size_t>(s0 - renderedSamples_)]);
+    const ToneTable& tone = table(e.hz);
+    if (s0 < written) {
+      const std::int64_t to = std::min(s1, written);
+      tone.add(e.start, e.end, s0, static_cast<std::size_t>(to - s0), at(s0));
+    }
+    if (s1 > written) {
+      const std::int64_t from = std::max(s0, written);
+      std::fill(at(written), at(from), 0.0f);
+      tone.write(e.start, e.end, from, static_cast<std::size_t>(s1 - from), at(from));
+      written = s1;
+    }
   }
+  std::fill(at(written), at(end), 0.0f);
   renderedSamples_ = end;
   forgetHeard();
+  return {out, count};
 }
 
 void Synthesizer::stopListening(SampleSink* sink) {
@@ -91,11 +112,10 @@ void Synthesizer::sound(const SoundSpan& span) {
   if (sinks_.empty()) {
     renderer_.skip(span);  // kept up with, so that a sink added later hears the right tones
   } else {
-    buffer_.clear();
-    renderer_.render(span, buffer_);
-    if (!buffer_.empty()) {
+    const std::span<const float> samples = renderer_.render(span);
+    if (!samples.empty()) {
       for (SampleSink* sink : sinks_)
-        sink->samples(buffer_.data(), buffer_.size());
+        sink->samples(samples.data(), samples.size());
     }
   }
   HostDecorator::sound(span);
@@ -192,7 +212,21 @@ ToneTable::ToneTable(int hz) : hz_(hz) {
 
 void ToneTable::add(VTime start, VTime end, std::int64_t first, std::size_t count,
                     float* out) const {
-  if (cubics_.empty() || count == 0 || end <= start) return;
+  put<true>(start, end, first, count, out);
+}
+
+void ToneTable::write(VTime start, VTime end, std::int64_t first, std::size_t count,
+                      float* out) const {
+  put<false>(start, end, first, count, out);
+}
+
+template <bool kAdd>
+void ToneTable::put(VTime start, VTime end, std::int64_t first, std::size_t count,
+                    float* out) const {
+  if (cubics_.empty() || count == 0 || end <= start) {
+    if constexpr (!kAdd) std::fill(out, out + count, 0.0f);  // heard as nothing
+    return;
+  }
   // Times since the start and until the end, in steps of 1 / kSteps seconds.
   const std::int64_t startSteps = start * kAudioRate;
   const std::int64_t length = end * kAudioRate - startSteps;
@@ -243,13 +277,25 @@ void ToneTable::add(VTime start, VTime end, std::int64_t first, std::size_t coun
         for (; m + 4 <= bodyTo; m += 4, o += 4, at += 4 * step) {
           const float v0 = read(at), v1 = read(at + step), v2 = read(at + 2 * step),
                       v3 = read(at + 3 * step);
-          o[0] += v0;
-          o[1] += v1;
-          o[2] += v2;
-          o[3] += v3;
+          if constexpr (kAdd) {
+            o[0] += v0;
+            o[1] += v1;
+            o[2] += v2;
+            o[3] += v3;
+          } else {
+            o[0] = v0;
+            o[1] = v1;
+            o[2] = v2;
+            o[3] = v3;
+          }
         }
-        for (; m < bodyTo; ++m, ++o, at += step)
-          *o += read(at);
+        for (; m < bodyTo; ++m, ++o, at += step) {
+          if constexpr (kAdd) {
+            *o += read(at);
+          } else {
+            *o = read(at);
+          }
+        }
         if (m == to) break;
       }
       float v = read(at);
@@ -258,7 +304,11 @@ void ToneTable::add(VTime start, VTime end, std::int64_t first, std::size_t coun
       if (edge < fadeSteps) {
         v *= static_cast<float>(fadeGain(std::max(edge, 0.0) / fadeSteps));
       }
-      *o += v;
+      if constexpr (kAdd) {
+        *o += v;
+      } else {
+        *o = v;
+      }
     }
   }
 }

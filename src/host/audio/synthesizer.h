@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "pc/host.h"
@@ -19,8 +21,13 @@ class ToneTable {
   // Adds `count` samples of the tone, from sample `first` on, for an entry from virtual time
   // `start` to `end`, into `out`.
   void add(VTime start, VTime end, std::int64_t first, std::size_t count, float* out) const;
+  // The same, written over what `out` held: for samples no other tone has sounded in.
+  void write(VTime start, VTime end, std::int64_t first, std::size_t count, float* out) const;
 
  private:
+  template <bool kAdd>
+  void put(VTime start, VTime end, std::int64_t first, std::size_t count, float* out) const;
+
   int hz_ = 0;
   int bits_ = 0;               // the table has 2^bits_ steps
   std::vector<float> cubics_;  // four coefficients a step; empty for a tone above the band
@@ -29,9 +36,9 @@ class ToneTable {
 // Renders the entries of span after span into samples, the span's samples each time.
 class ToneRenderer {
  public:
-  // Appends the samples from the end of the last span up to `span.upTo`. The entries heard in
-  // full by then are forgotten.
-  void render(const SoundSpan& span, std::vector<float>& out);
+  // The samples from the end of the last span up to `span.upTo`, in the renderer's own buffer
+  // (they last until the next call). The entries heard in full by then are forgotten.
+  std::span<const float> render(const SoundSpan& span);
   // Takes the span as render() does but makes no samples: a later render() goes on from its end
   // as if it had been rendered.
   void skip(const SoundSpan& span);
@@ -47,6 +54,9 @@ class ToneRenderer {
   std::deque<SpeakerEntry> entries_;
   std::int64_t renderedSamples_ = 0;
   std::map<int, ToneTable> tables_;  // each pitch heard so far
+  // The samples of the last span: every one written by render(), none set before.
+  std::unique_ptr<float[]> buffer_;
+  std::size_t room_ = 0;
 };
 
 // One tone: `count` samples of a band-limited square wave of `hz` starting at sample `first`,
@@ -80,7 +90,6 @@ class Synthesizer final : public HostDecorator {
  private:
   std::vector<SampleSink*> sinks_;
   ToneRenderer renderer_;
-  std::vector<float> buffer_;
 };
 
 }  // namespace yule

@@ -246,7 +246,7 @@ void VideoRecorder::sendFrame(std::int64_t point, const Picture& picture) {
 }
 
 // The screen's row that output row `row` of `height` shows: the rows repeated as evenly as whole
-// rows can be (200 into 240: every fifth twice; into 480: two or three times).
+// rows can be (200 into 480: two or three times).
 namespace {
 
 int screenRowOf(int row, int height) {
@@ -255,12 +255,12 @@ int screenRowOf(int row, int height) {
 
 }  // namespace
 
-// The GIF's frame: the screen's pixels at 4:3 with square pixels, each column once and every
-// fifth row twice, as numbers into one palette for the whole file, then that palette (ffmpeg's
-// raw palette frame: 256 entries of 0xAARRGGBB in the host's byte order). The palette is the
-// adapter's sixteen colours (and any other a palette ever held, after them), so that it never
-// changes from frame to frame: the encoder stores only the part of a frame that changed, and
-// only while the palette stays the first frame's.
+// The GIF's frame: the screen's pixels at 4:3 with square pixels, each column twice and each row
+// two or three times (whole repeats: a blended row would be a fifth colour), as numbers into one
+// palette for the whole file, then that palette (ffmpeg's raw palette frame: 256 entries of
+// 0xAARRGGBB in the host's byte order). The palette is the adapter's sixteen colours (and any other
+// a palette ever held, after them), so that it never changes from frame to frame: the encoder
+// stores only the part of a frame that changed, and only while the palette stays the first frame's.
 void VideoRecorder::paletteFrame(const Picture& picture) {
   if (gifColours_.empty()) gifColours_.assign(std::begin(kRgbi), std::end(kRgbi));
   std::uint8_t number[4];
@@ -299,62 +299,88 @@ void VideoRecorder::paletteFrame(const Picture& picture) {
 }
 
 // The MP4's frame, at 4:3 with square pixels, in planar Y, U and V as the encoder takes them:
-// each pixel two columns wide and two or three rows tall in luma. Each chroma sample covers two
-// columns (one pixel) and two rows, which may show two screen rows: it is then their mean. The
-// colours are BT.601's, in the studio range, as ffmpeg converts them.
+// the screen scaled as the window's sharp scaling does (each pixel repeated a whole number of
+// times, then filtered linearly to the frame's size), so that every row is equally thick and
+// only the rows where two pixels meet are blended. The four colours are turned into Y, U and V
+// first and the scaler blends those: they are the colours' own values transformed linearly, so
+// the blend is the window's, but for rounding. The colours are BT.601's, in the studio range, as
+// ffmpeg converts them; each chroma sample is the mean of the two rows and two columns it
+// covers.
 void VideoRecorder::yuvFrame(const Picture& picture) {
-  std::uint8_t luma[4], blue[4], red[4];
+  std::uint32_t yuv[4];
   for (std::size_t i = 0; i < 4; ++i) {
     const int r = static_cast<int>(picture.palette[i] >> 16 & 0xFF);
     const int g = static_cast<int>(picture.palette[i] >> 8 & 0xFF);
     const int b = static_cast<int>(picture.palette[i] & 0xFF);
     const auto part = [](double v) {
-      return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+      return static_cast<std::uint32_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
     };
-    luma[i] = part(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
-    blue[i] = part(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
-    red[i] = part(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
+    const std::uint32_t luma = part(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
+    const std::uint32_t blue = part(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
+    const std::uint32_t red = part(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
+    yuv[i] = 0xFF000000u | luma << 16 | blue << 8 | red;
   }
+  // Only the rows that show a screen row that changed since the frame before are made afresh;
+  // the rest of the frame before stands.
+  const bool whole = scaler_.width() != kMp4Width || !(picture.palette == sent_.palette);
+  if (scaler_.width() != kMp4Width) {
+    scaler_.resize(ScalingMode::kSharp, kMp4Width, kMp4Height);
+    source_.resize(std::size_t{kScreenWidth} * kScreenHeight);
+    scaled_.resize(std::size_t{kMp4Width} * kMp4Height);
+  }
+  bool changed[kScreenHeight];
+  for (int row = 0; row < kScreenHeight; ++row) {
+    const std::size_t at = static_cast<std::size_t>(rowOffset(row));
+    changed[row] =
+        whole || std::memcmp(&picture.screen[at], &sent_.screen[at], kScreenWidth / 4) != 0;
+    if (changed[row])
+      decodeRow(picture.screen, row, yuv, source_.data() + std::size_t{kScreenWidth} * row);
+  }
+  const auto dirty = [&](int y) {
+    const WindowScaler::Tap& t = scaler_.rowTap(y);
+    return t.first < 0 || changed[t.first] || changed[t.second];
+  };
+
   constexpr std::size_t kLuma = std::size_t{kMp4Width} * kMp4Height;
   constexpr std::size_t kChroma = kLuma / 4;
   block_.resize(kLuma + 2 * kChroma);
-  std::uint8_t* y = block_.data();
-  std::uint8_t* u = y + kLuma;
-  std::uint8_t* v = u + kChroma;
-  std::uint8_t numbers[kScreenHeight][kScreenWidth];
-  for (int row = 0; row < kScreenHeight; ++row)
-    decodeRow(picture.screen, row, numbers[row]);
-  for (int row = 0; row < kMp4Height; ++row, y += kMp4Width) {
-    const int s = screenRowOf(row, kMp4Height);
-    if (row > 0 && s == screenRowOf(row - 1, kMp4Height)) {
-      std::memcpy(y, y - kMp4Width, kMp4Width);
-      continue;
-    }
-    for (int x = 0; x < kScreenWidth; ++x)
-      y[2 * x] = y[2 * x + 1] = luma[numbers[s][x] & 3];
-  }
-  for (int row = 0; row < kMp4Height / 2; ++row, u += kScreenWidth, v += kScreenWidth) {
-    const std::uint8_t* top = numbers[screenRowOf(2 * row, kMp4Height)];
-    const std::uint8_t* bottom = numbers[screenRowOf(2 * row + 1, kMp4Height)];
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const int a = top[x] & 3, b = bottom[x] & 3;
-      u[x] = static_cast<std::uint8_t>((blue[a] + blue[b] + 1) / 2);
-      v[x] = static_cast<std::uint8_t>((red[a] + red[b] + 1) / 2);
+  std::uint8_t* const lumaPlane = block_.data();
+  std::uint8_t* const bluePlane = lumaPlane + kLuma;
+  std::uint8_t* const redPlane = bluePlane + kChroma;
+  // Two rows of the frame at a time, as each chroma row covers two.
+  for (int pair = 0; pair < kMp4Height / 2; ++pair) {
+    const int top = 2 * pair;
+    if (!dirty(top) && !dirty(top + 1)) continue;
+    std::uint32_t* in = scaled_.data() + std::size_t{kMp4Width} * top;
+    scaler_.scaleRows(source_.data(), in, kMp4Width, top, top + 2);
+    std::uint8_t* y = lumaPlane + std::size_t{kMp4Width} * top;
+    for (int i = 0; i < 2 * kMp4Width; ++i)
+      y[i] = static_cast<std::uint8_t>(in[i] >> 16);
+    std::uint8_t* u = bluePlane + std::size_t{kMp4Width / 2} * pair;
+    std::uint8_t* v = redPlane + std::size_t{kMp4Width / 2} * pair;
+    const std::uint32_t* below = in + kMp4Width;
+    for (int x = 0; x < kMp4Width / 2; ++x) {
+      const std::uint32_t a = in[2 * x], b = in[2 * x + 1], c = below[2 * x], d = below[2 * x + 1];
+      u[x] = static_cast<std::uint8_t>(
+          ((a >> 8 & 0xFF) + (b >> 8 & 0xFF) + (c >> 8 & 0xFF) + (d >> 8 & 0xFF) + 2) / 4);
+      v[x] = static_cast<std::uint8_t>(((a & 0xFF) + (b & 0xFF) + (c & 0xFF) + (d & 0xFF) + 2) / 4);
     }
   }
 }
 
 void VideoRecorder::send() {
   if (!status_) return;
-  std::vector<std::uint8_t>& bytes = stream_.pending();
-  if (!bytes.empty() && !picture_.write(bytes.data(), bytes.size())) return fail(picture_);
-  bytes.clear();
+  // The sound first: it is only queued, and its encoder, the slower of the two, never waits
+  // while the frames' encoder holds the run up.
   if (!samples_.empty()) {
     // Little-endian floats, as they are.
     const auto* raw = reinterpret_cast<const std::uint8_t*>(samples_.data());
     if (!sound_.write(raw, samples_.size() * sizeof(float))) return fail(sound_);
     samples_.clear();
   }
+  std::vector<std::uint8_t>& bytes = stream_.pending();
+  if (!bytes.empty() && !picture_.write(bytes.data(), bytes.size())) return fail(picture_);
+  bytes.clear();
 }
 
 void VideoRecorder::fail(FfmpegProcess& which) {

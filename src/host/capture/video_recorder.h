@@ -8,12 +8,12 @@
 // sent, so a still picture costs nothing and the file's frame rate is variable; the first point
 // and the last ones are always sent, so the video spans the whole run.
 //
-// MP4: H.264 at 640 x 480 with square pixels (each pixel two columns wide and two or three rows
-// tall), and AAC sound. The
-// picture and the sound are encoded by two runs of ffmpeg side by side (ffmpeg encodes one
-// stream at a time), and a third puts them together in the file at the end.
-// GIF: 320 x 240 with square pixels (every fifth row twice), the four colours exactly, no
-// dithering, no sound.
+// MP4: H.264 at 640 x 480 with square pixels, scaled as the window's sharp scaling does (every
+// row equally thick, the edges where two pixels meet blended), and AAC sound. The picture and
+// the sound are encoded by two runs of ffmpeg side by side (ffmpeg encodes one stream at a
+// time), and a third puts them together in the file at the end.
+// GIF: 640 x 480 with square pixels (each pixel two columns wide and two or three rows tall:
+// whole repeats, so that the four colours stay exact), no dithering, no sound.
 //
 // Headless, the run goes as fast as ffmpeg encodes; with a window it goes alongside the show.
 // When ffmpeg stops reading, the next input pump ends the run with ffmpeg's own message.
@@ -27,6 +27,7 @@
 #include "host/audio/synthesizer.h"
 #include "host/capture/ffmpeg_process.h"
 #include "host/capture/matroska_stream.h"
+#include "host/window/window_scaler.h"
 #include "messages/status.h"
 #include "pc/host.h"
 
@@ -129,7 +130,9 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   std::int64_t previousPoint_ = -1;  // the one sent before it
   std::vector<float> samples_;       // sound not yet sent
   std::vector<std::uint8_t> block_;
-  std::vector<std::uint32_t> gifColours_;  // the GIF's palette, the same for every frame
+  std::vector<std::uint32_t> gifColours_;       // the GIF's palette, the same for every frame
+  WindowScaler scaler_;                         // the MP4's scaling
+  std::vector<std::uint32_t> source_, scaled_;  // the MP4's frame as 0xFFYYUUVV, before and after
   long framesSent_ = 0;
 
   Status status_;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -52,37 +54,51 @@ void makeHeader(std::uint8_t* h, int sampleRate, std::uint32_t dataBytes) {
 }
 
 // A sample in -1..1 as a 16-bit one, the way the files written so far have it: rounded to a
-// 32-bit one (clipped, to nearest with ties to even), of which the top 16 bits are kept. The
-// sample times 2^31 is exact in a double, and adding and taking away 1.5 * 2^52 rounds it to a
-// whole number as the hardware's default rounding does, with no call per sample.
-constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+// 32-bit one (clipped, to nearest with ties to even), of which the top 16 bits are kept; NaN is
+// silence. That is floor(x / 2^16 + 2^-17) for x the sample times 2^31, which is worked out here
+// with no rounding at all: y = sample * 2^15 is exact, and so are its whole part (towards zero)
+// and the rest, in -1..1; the whole part goes up by one for a rest of 1 - 2^-17 or more, and
+// down by one for a rest below -2^-17.
+constexpr float kRestUp = 1.0f - 1.0f / 131072.0f, kRestDown = -1.0f / 131072.0f;
 
-std::int16_t toPcm16(float sample) {
-  double scaled = 2147483648.0 * static_cast<double>(sample);
-  scaled = scaled < -2147483648.0 ? -2147483648.0 : scaled;
-  scaled = scaled > 2147483647.0 ? 2147483647.0 : scaled;
-  scaled = scaled == scaled ? scaled : 0.0;  // NaN is silence
-  const auto wide = static_cast<std::int32_t>((scaled + kRound) - kRound);
-  return static_cast<std::int16_t>(wide >> 16);
+std::int32_t floorOf(float y) {
+  const auto whole = static_cast<std::int32_t>(y);
+  const float rest = y - static_cast<float>(whole);
+  const std::int32_t up = rest >= kRestUp, down = rest < kRestDown;
+  return whole + up - down;
 }
 
-// Whether every sample lies inside -1..1 (and none is NaN), so that none needs clipping.
-bool unclipped(const float* samples, std::size_t count) {
-  std::uint32_t top = 0;  // the largest magnitude's bits
+// The samples from -1 up to 1 (not quite: up to 32767.5 / 32768), as 16-bit ones, through
+// `wide`, which holds `count` of them. Returns false, with `pcm` to be made again, when any lies
+// outside that, or is NaN. The loops have no branch, so the compiler runs them four and eight
+// samples at a time.
+bool toPcm16Inside(const float* samples, std::size_t count, std::int32_t* wide, std::int16_t* pcm) {
+  std::uint32_t outside = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    const float y = samples[i] * 32768.0f;
+    const std::uint32_t inside = std::fabs(y) < 32767.5f;
+    outside |= inside ^ 1u;
+    // y where it lies inside, else 0: the whole part of either is a 32-bit number.
     std::uint32_t bits;
-    std::memcpy(&bits, &samples[i], sizeof bits);
-    const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
-    top = magnitude > top ? magnitude : top;
+    std::memcpy(&bits, &y, sizeof bits);
+    bits &= 0u - inside;
+    float kept;
+    std::memcpy(&kept, &bits, sizeof kept);
+    wide[i] = floorOf(kept);
   }
-  return top < 0x3F800000u;  // the bits of 1.0f
+  for (std::size_t i = 0; i < count; ++i)
+    pcm[i] = static_cast<std::int16_t>(wide[i]);
+  return outside == 0;
 }
 
-// toPcm16 for samples that need no clipping, in a loop with no branch.
-void toPcm16Unclipped(const float* samples, std::size_t count, std::int16_t* pcm) {
+// The same for any samples, one at a time.
+void toPcm16Clipped(const float* samples, std::size_t count, std::int16_t* pcm) {
   for (std::size_t i = 0; i < count; ++i) {
-    const double scaled = 2147483648.0 * static_cast<double>(samples[i]);
-    pcm[i] = static_cast<std::int16_t>(static_cast<std::int32_t>((scaled + kRound) - kRound) >> 16);
+    float y = samples[i] * 32768.0f;
+    y = y == y ? y : 0.0f;
+    y = y < -32768.0f ? -32768.0f : y;
+    y = y > 32767.5f ? 32767.5f : y;  // all of 1 and above is 32767
+    pcm[i] = static_cast<std::int16_t>(floorOf(y));
   }
 }
 
@@ -98,14 +114,19 @@ Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
   std::string error;
   if (!out_.open(path, error)) return Status::failure(error);
   std::FILE* f = out_.stream();
-  buffer_.resize(std::size_t{1} << 20);
-  std::setvbuf(f, buffer_.data(), _IOFBF, buffer_.size());
+  // The samples gather in pcm_ and go to the file from there, a megabyte at a time: the stream
+  // has no buffer of its own to copy them through again. The header goes first in pcm_, so that
+  // every write starts at a whole megabyte of the file, which the system copies fastest.
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  pcm_.resize(std::size_t{1} << 19);
+  static_assert(kHeaderBytes % 2 == 0);
   // The sizes are filled in when the file is closed.
   std::uint8_t header[kHeaderBytes];
   makeHeader(header, sampleRate, 0);
+  std::memcpy(pcm_.data(), header, sizeof header);
+  held_ = kHeaderBytes / 2;
   failed_ = false;
   err_ = 0;
-  if (std::fwrite(header, 1, sizeof header, f) != sizeof header) fail();
   file_ = f;
   path_ = path;
   sampleRate_ = sampleRate;
@@ -113,26 +134,28 @@ Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
 }
 
 void WavWriter::write(const float* samples, std::size_t count) {
-  if (file_ == nullptr || count == 0) return;
-  std::int16_t pcm[2048];
+  if (file_ == nullptr) return;
   while (count > 0) {
-    const std::size_t n = std::min(count, std::size(pcm));
-    if (unclipped(samples, n)) {
-      toPcm16Unclipped(samples, n, pcm);
-    } else {
-      for (std::size_t i = 0; i < n; ++i)
-        pcm[i] = toPcm16(samples[i]);
-    }
+    const std::size_t n = std::min({count, pcm_.size() - held_, std::size(wide_)});
+    std::int16_t* pcm = pcm_.data() + held_;
+    if (!toPcm16Inside(samples, n, wide_, pcm)) toPcm16Clipped(samples, n, pcm);
     if constexpr (std::endian::native != std::endian::little) {
       for (std::size_t i = 0; i < n; ++i) {
         const auto v = static_cast<std::uint16_t>(pcm[i]);
         pcm[i] = static_cast<std::int16_t>(v >> 8 | v << 8);
       }
     }
-    if (std::fwrite(pcm, 2, n, static_cast<std::FILE*>(file_)) != n) fail();
+    held_ += n;
+    if (held_ == pcm_.size()) flush();
     samples += n;
     count -= n;
   }
+}
+
+void WavWriter::flush() {
+  if (held_ > 0 && std::fwrite(pcm_.data(), 2, held_, static_cast<std::FILE*>(file_)) != held_)
+    fail();
+  held_ = 0;
 }
 
 void WavWriter::fail() {
@@ -143,6 +166,7 @@ void WavWriter::fail() {
 Status WavWriter::close() {
   if (file_ == nullptr) return {};
   std::FILE* f = static_cast<std::FILE*>(file_);
+  flush();
   file_ = nullptr;
   if (std::fflush(f) != 0) fail();
   // A device or a FIFO keeps the header as it was first written: it cannot be gone back to.

@@ -1,6 +1,8 @@
 #pragma once
 // WAV sound files: --audio-out writes the run's sound into one, tests read them back. Plain
 // 16-bit PCM, written here, so that the program needs no sound-file library.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,14 +31,17 @@ class WavWriter final : public SampleSink {
   Status close();
 
  private:
-  OutputFile out_;            // written whole or not at all
-  void* file_ = nullptr;      // its stream (std::FILE*)
-  std::vector<char> buffer_;  // its buffer: large, so that the file is written in few calls
+  OutputFile out_;                 // written whole or not at all
+  void* file_ = nullptr;           // its stream (std::FILE*), unbuffered
+  std::vector<std::int16_t> pcm_;  // the samples on their way to it, in the file's byte order
+  std::size_t held_ = 0;           // how many pcm_ holds
+  std::int32_t wide_[1024];        // samples on their way to pcm_
   std::filesystem::path path_;
   int sampleRate_ = 0;
   bool failed_ = false;
   int err_ = 0;  // why the first failed write failed
   void fail();   // notes a failed write, and its errno
+  void flush();  // writes what pcm_ holds
 };
 
 struct WavSound {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "pc/speaker.h"
@@ -24,7 +25,8 @@ float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
 
 // Hands the speaker's span up to `upTo` to the renderer, as a sync does.
 void renderUpTo(Speaker& speaker, ToneRenderer& renderer, VTime upTo, std::vector<float>& out) {
-  renderer.render(speaker.takeSpan(upTo), out);
+  const std::span<const float> samples = renderer.render(speaker.takeSpan(upTo));
+  out.insert(out.end(), samples.begin(), samples.end());
 }
 
 TEST(SynthesizerTest, ToneSoundsExactlyInItsSpanAndFadesAtItsEdges) {

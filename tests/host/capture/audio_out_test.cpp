@@ -2,8 +2,10 @@
 // sync, the synthesizer renders them for the WAV file, and the tones can be found in it again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,6 +175,59 @@ TEST(AudioOutTest, SamplesAreClippedAndRoundedAsBefore) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto pcm = static_cast<std::int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
     EXPECT_EQ(pcm, cases[i].pcm) << "sample " << cases[i].sample;
+  }
+}
+
+// The same rounding the long way, in doubles: x = sample * 2^31, clipped, rounded to a whole
+// number (ties to even), of which the top 16 bits are kept; NaN is silence.
+std::int16_t pcmTheLongWay(float sample) {
+  if (std::isnan(sample)) return 0;
+  const double x =
+      std::clamp(2147483648.0 * static_cast<double>(sample), -2147483648.0, 2147483647.0);
+  const auto wide = static_cast<std::int64_t>(std::nearbyint(x));
+  return static_cast<std::int16_t>(wide >> 16);
+}
+
+// Floats from all over their range, a sample every 4099 bit patterns (NaN, infinities, tiny
+// ones and clipped ones among them), and the floats beside every point where the rounding turns
+// from one 16-bit value to the next; written as the synthesiser's spans come, in pieces of
+// uneven length, so that pieces with and without clipping both meet the writer.
+TEST(AudioOutTest, EverySampleIsRoundedAsTheLongWayHasIt) {
+  std::vector<float> samples;
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4099) {
+    const auto b = static_cast<std::uint32_t>(bits);
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    samples.push_back(f);
+  }
+  for (int k = -32768; k <= 32768; ++k) {
+    const float turn = static_cast<float>((k - 1.0 / 131072.0) / 32768.0);
+    samples.push_back(std::nextafter(turn, -2.0f));
+    samples.push_back(turn);
+    samples.push_back(std::nextafter(turn, 2.0f));
+  }
+  const std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / "yulecard_audio_out_round_test.wav";
+  WavWriter wav;
+  const Status opened = wav.open(path, kAudioRate);
+  ASSERT_TRUE(opened) << opened.reason();
+  for (std::size_t at = 0, n = 1; at < samples.size(); at += n, n = n * 7 % 3001 + 1)
+    wav.write(&samples[at], std::min(n, samples.size() - at));
+  const Status closed = wav.close();
+  ASSERT_TRUE(closed) << closed.reason();
+
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(path);
+  ASSERT_EQ(bytes.size(), 44 + 2 * samples.size());
+  int wrong = 0;
+  for (std::size_t i = 0; i < samples.size() && wrong < 5; ++i) {
+    const auto pcm = static_cast<std::int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
+    if (pcm != pcmTheLongWay(samples[i])) {
+      ++wrong;
+      ADD_FAILURE() << "sample " << samples[i] << ": " << pcm << ", not "
+                    << pcmTheLongWay(samples[i]);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "anim/show_observer.h"
 #include "host/capture/png_file.h"
 #include "host/sdl/sdl_host.h"
+#include "host/window/window_scaler.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "program/globals.h"
@@ -60,12 +61,16 @@ double probe(const fs::path& file, const char* type, const char* entry) {
 // numbers at the screen's own size: for each pixel, the luma of its middle row in the frame
 // (exact, where the colour subsampling may mix two screen rows), taken as the nearest of the
 // palette's colours.
-std::vector<int> frameAt(const fs::path& file, double seconds, const Palette& palette) {
+// The luma of the MP4's frame shown at `seconds`, row by row.
+std::string lumaAt(const fs::path& file, double seconds) {
   char at[32];
   std::snprintf(at, sizeof at, "%.4f", seconds);
-  const std::string gray =
-      run("ffmpeg -v error -i " + quoted(file) + " -vf fps=60,trim=start=" + at +
-          " -frames:v 1 -f rawvideo -pix_fmt gray -");
+  return run("ffmpeg -v error -i " + quoted(file) + " -vf fps=60,trim=start=" + at +
+             " -frames:v 1 -f rawvideo -pix_fmt gray -");
+}
+
+std::vector<int> frameAt(const fs::path& file, double seconds, const Palette& palette) {
+  const std::string gray = lumaAt(file, seconds);
   std::vector<int> colours;
   if (gray.size() != std::size_t{kMp4Width} * kMp4Height) return colours;
   double levels[4];
@@ -210,6 +215,59 @@ TEST(VideoRecorderTest, TheShowAsAnMp4HasItsLengthItsCarolsAndItsScenes) {
   for (std::size_t i = 0; i < frame.size(); ++i)
     wrong += frame[i] != shot.pixels[i];
   EXPECT_LE(wrong, 32) << "pixels of another colour than in the scene shot";
+}
+
+TEST(VideoRecorderTest, TheMp4sRowsAreEquallyThickAsInTheWindowsSharpScaling) {
+  // Rows of the four colours in turn: every row of the screen meets another colour.
+  testing::ProcessTempDir dir("yulecard-record-rows");
+  const fs::path file = dir.path() / "rows.mp4";
+  resetProgram(MachineConfig{});
+  Machine& m = pc();
+  SoundKeeper host;
+  Synthesizer synthesizer(host);
+  Result<std::unique_ptr<VideoRecorder>> started = VideoRecorder::start(file, synthesizer);
+  ASSERT_TRUE(started) << started.reason();
+  const std::unique_ptr<VideoRecorder> recorder = std::move(*started);
+  synthesizer.listen(recorder.get());
+  m.attach(recorder.get());
+  m.setGraphicsMode();
+  for (int y = 0; y < kScreenHeight; ++y)
+    m.fillRect(0, y, kScreenWidth - 1, y, y % 4);
+  while (m.now() < kTicksPerSecond / 2)
+    m.charge(kTicksPerSecond / 100);
+  m.sync();
+  m.attach(nullptr);
+  const Status finished = recorder->finish(m.now());
+  ASSERT_TRUE(finished) << finished.reason();
+
+  // The same screen through the window's sharp scaling, as BT.601 luma (ffmpeg's gray is the
+  // full range).
+  std::vector<std::uint32_t> screen(std::size_t{kScreenWidth} * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x)
+      screen[std::size_t{kScreenWidth} * y + x] = 0xFF000000u | m.palette()[m.pixel(x, y)];
+  }
+  WindowScaler scaler;
+  scaler.resize(ScalingMode::kSharp, kMp4Width, kMp4Height);
+  std::vector<std::uint32_t> scaled(std::size_t{kMp4Width} * kMp4Height);
+  scaler.scaleRows(screen.data(), scaled.data(), kMp4Width, 0, kMp4Height);
+
+  // Each row of the frame, across its width, has the scaler's level: repeated rows two or three
+  // tall instead would be a whole colour off in a row out of two or three.
+  const std::string luma = lumaAt(file, 0.25);
+  ASSERT_EQ(luma.size(), scaled.size());
+  int blended = 0;
+  for (int y = 0; y < kMp4Height; ++y) {
+    double got = 0, want = 0;
+    for (int x = 0; x < kMp4Width; ++x) {
+      const std::uint32_t c = scaled[std::size_t{kMp4Width} * y + x];
+      want += 0.299 * (c >> 16 & 255) + 0.587 * (c >> 8 & 255) + 0.114 * (c & 255);
+      got += static_cast<unsigned char>(luma[std::size_t{kMp4Width} * y + x]);
+    }
+    EXPECT_NEAR(got / kMp4Width, want / kMp4Width, 6.0) << "row " << y;
+    blended += scaler.rowTap(y).weight != 0;
+  }
+  EXPECT_GT(blended, kMp4Height / 4) << "the fixture has edges to blend";
 }
 
 TEST(VideoRecorderTest, AGifHoldsTheFourColoursExactlyAtFiftyFramesASecond) {
