@@ -16,7 +16,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox ffmpeg 
   clang libclang-rt-dev clang-format)
 # The web page and its browser test in three engines (Debian's Node.js runs the pinned drivers):
 # Chromium, Firefox ESR, and WebKitGTK's WebDriver service on a virtual display.
-web_pkgs=(emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs npm)
+web_pkgs=(emscripten zopfli node-terser chromium firefox-esr webkit2gtk-driver xvfb xauth nodejs npm)
 
 # The Debian packages' build (scripts/deb.sh): what debian/control's Build-Depends name, and
 # lintian to check the result.

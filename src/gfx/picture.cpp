@@ -89,6 +89,18 @@ void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limi
   // Every input is taken before anything is written: the program passes one variable as
   // reserved word, limit and status.
   (void)reserved;
+  const std::vector<PictureFile>& inMemory = pc().config().pictureFiles;
+  if (!inMemory.empty()) {
+    for (const PictureFile& file : inMemory) {
+      if (file.name != name) continue;
+      loadPictureBytes(file.data, file.size, limit, destination, status);
+      return;
+    }
+    reportOpenFailure(name, ENOENT);
+    chargeLoad(0);
+    status = kOpenNoFile;
+    return;
+  }
   const std::size_t most = effectiveLimit(static_cast<std::uint16_t>(limit), destination);
   const std::filesystem::path& dir = pc().config().picturesDir;
   const std::filesystem::path path = dir.empty() ? std::filesystem::path(name) : dir / name;

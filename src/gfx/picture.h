@@ -31,7 +31,8 @@ std::int16_t openErrorCode(int hostError);
 // sprite table; the program passes 1). `limit` is the most bytes to read (0 stands for 65,520);
 // `status` gets 0, 8 (the read stopped at the limit) or the failed open's code. The reserved
 // word is ignored. One variable may be passed as reserved word, limit and status at once.
-// The file is opened in the machine's pictures directory. A file that cannot be opened leaves
+// The file is opened in the machine's pictures directory, or taken from its picture files in
+// memory where it has them (MachineConfig::pictureFiles). A file that cannot be opened leaves
 // the table as it was and is reported to the host (Machine::report), named with the reason.
 void PICLOAD(const std::string& name, std::int16_t& reserved, std::int16_t& limit,
              std::int32_t destination, std::int16_t& status);

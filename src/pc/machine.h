@@ -21,9 +21,19 @@
 
 namespace yule {
 
+// A picture file held in memory: its name and its contents.
+struct PictureFile {
+  std::string_view name;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
 struct MachineConfig {
   double speed = 1.0;                 // times the reference machine's speed
   std::filesystem::path picturesDir;  // where the program's picture files are opened; "" = cwd
+  // When not empty, the program's picture files are these and no others (a host without files,
+  // the web page); picturesDir is not looked at.
+  std::vector<PictureFile> pictureFiles;
 };
 
 struct TimeOfDay {

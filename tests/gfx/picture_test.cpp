@@ -138,6 +138,51 @@ TEST_F(PictureTest, FailedOpensKeepTheTableAndSayWhy) {
   }
 }
 
+// Picture files in memory load as the same files from the pictures directory do: the same
+// status, the same table and the same virtual time, and a name they lack is a missing file.
+TEST_F(PictureTest, FilesInMemoryLoadAsFilesOnDisk) {
+  const std::vector<std::uint8_t> small = bytesOfLength(9), big = bytesOfLength(60000);
+  struct Case {
+    std::string name;
+    int limit;
+  };
+  const Case cases[] = {{"SMALL.QPC", 0}, {"SMALL.QPC", 4}, {"BIG.QPC", 0}, {"NONE.QPC", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << ", limit " << c.limit);
+    std::vector<std::int16_t> tables[2];
+    std::int16_t statuses[2];
+    VTime spent[2];
+    std::string reports[2];
+    for (int inMemory = 0; inMemory < 2; ++inMemory) {
+      SetUp();
+      if (inMemory) {
+        MachineConfig config;
+        config.pictureFiles = {{"SMALL.QPC", small.data(), small.size()},
+                               {"BIG.QPC", big.data(), big.size()}};
+        resetProgram(config);
+        for (int i = 0; i < kSpriteTableWords; ++i)
+          spriteTable()[i] = static_cast<std::int16_t>(-i);
+      } else {
+        writeFile("SMALL.QPC", small);
+        writeFile("BIG.QPC", big);
+      }
+      testing::ReportKeeper host;
+      const VTime before = pc().now();
+      statuses[inMemory] = load(c.name, c.limit);
+      spent[inMemory] = pc().now() - before;
+      tables[inMemory].assign(spriteTable().begin(), spriteTable().end());
+      reports[inMemory] = host.take();
+    }
+    EXPECT_EQ(statuses[1], statuses[0]);
+    EXPECT_EQ(spent[1], spent[0]);
+    EXPECT_TRUE(tables[1] == tables[0]);
+    EXPECT_EQ(reports[1].empty(), reports[0].empty()) << reports[1];
+    if (c.name == "NONE.QPC") {
+      EXPECT_EQ(statuses[1], kOpenNoFile);
+    }
+  }
+}
+
 TEST(PictureOpenErrorTest, HostReasonsBecomeDiskCodes) {
   const std::pair<int, std::int16_t> cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},

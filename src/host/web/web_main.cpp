@@ -13,6 +13,7 @@
 #include "anim/show_observer.h"
 #include "card/card_link.h"
 #include "host/web/web_host.h"
+#include "host/web/web_pictures.h"
 #include "host/web/web_printer.h"
 #include "pc/machine.h"
 #include "pc/pc_letters.h"
@@ -43,9 +44,6 @@ EM_JS(void, yule_card_read,
 EM_JS(void, yule_link_value, (const char* value), { yule.linkValue = UTF8ToString(value); });
 EM_JS(void, yule_program_ended, (), { yule.programEnded(); });
 EM_JS(int, yule_take_start, (), { return yule.takeStart() ? 1 : 0; });
-
-// Where the pictures are embedded in the page's file system.
-constexpr const char* kPicturesDir = "/pictures";
 
 struct WebOptions {
   double speed = 1.0;
@@ -128,7 +126,8 @@ class PageObserver final : public ShowObserver {
 bool runOnce(const WebOptions& options, bool firstStart, WebHost& host, WebPrinterTarget& printer) {
   MachineConfig config;
   config.speed = options.speed;
-  config.picturesDir = kPicturesDir;
+  static const std::vector<PictureFile> pictures = webPictures();
+  config.pictureFiles = pictures;
   resetProgram(config);
   Machine& m = pc();
   host.restart();
