@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The window keys under a virtual X display, sent as real X events: pause stops virtual time,
-# Ctrl+F12 runs faster, Ctrl+F5 saves a screenshot, Ctrl+F9 quits with exit code 0, Ctrl and a letter still reach the PC as its control
+# The window keys under a virtual X display, sent as real X events (pause and speed against the
+# clock are window_speed.sh's): a paused run quits at Ctrl+F9 and at Ctrl-C, Ctrl+F5 saves a
+# screenshot, Ctrl+F9 quits with exit code 0, Ctrl and a letter still reach the PC as its control
 # character, a window asked for at 16x lies wholly on a 1024x768 screen, the settings file keeps
 # what the user changed in the window, and both ways of drawing frames show the same pixels.
 set -euo pipefail
@@ -11,25 +12,9 @@ export SDL_AUDIODRIVER=dummy
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
-
-# Paused, virtual time stands still while real time passes: the sound file, which holds the
-# sound of every span of virtual time, is shorter than the run by about the pause. Then twice
-# the speed: virtual time runs ahead of real time.
 wav_seconds() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"; }
-start=$(date +%s.%N)
-"$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/paused.wav" 2>"$work/stderr" &
-prog=$!
-"$build/x_window" Yulecard sleep:500 ctrl+F2 sleep:300 title sleep:3000 alt+Pause sleep:300 \
-  title sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
-wait $prog || fail "the paused run failed"
-wall=$(echo "$(date +%s.%N) - $start" | bc)
-virtual=$(wav_seconds "$work/paused.wav")
-echo "paused run: $wall s of real time, $virtual s of virtual time"
-[ "$(head -n1 "$work/titles")" = "Yulecard - paused" ] || fail "title: $(cat "$work/titles")"
-[ "$(tail -n1 "$work/titles")" = "Yulecard" ] || fail "title: $(cat "$work/titles")"
-awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
-  fail "virtual time did not stop while paused"
-# The quit key ends a paused run as well, at once. A paused run that did not take it would wait
+
+# The quit key ends a paused run, at once. A paused run that did not take it would wait
 # for ever: the 30 s are only a bound for a busy machine's exit.
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
@@ -50,25 +35,6 @@ rc=0
 wait $prog || rc=$?
 [ "$rc" -eq 130 ] || fail "SIGINT while paused: exit code $rc"
 wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
-# The rate is virtual time over the machine's clock while the run is at 2x, from the key to the
-# quit key, so that a slow start or end on a busy machine does not count. Before the key the run
-# is at 1x since its window appeared, so it has at most that long of virtual time. Paced by the
-# clock, a run at 1x never gets ahead of it: it comes out at 1.05 at most (its last frame). At
-# 2x it comes out at 2 on an idle machine, and lower only where the machine cannot draw frames
-# that fast (1.3 on two cores beside a full parallel test run and other builds).
-"$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
-prog=$!
-"$build/x_window" Yulecard seen ctrl+F12 clock sleep:300 title sleep:2000 clock ctrl+F9 \
-  >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
-wait $prog || fail "the fast run failed"
-{ read -r seen && read -r faster && read -r title && read -r quit; } <"$work/out"
-[ "$title" = "Yulecard - 2x" ] || fail "title: $title"
-grep -q "speed 2x" "$work/stderr" || fail "the speed was not told"
-virtual=$(wav_seconds "$work/fast.wav")
-rate=$(awk -v v="$virtual" -v s="$seen" -v f="$faster" -v q="$quit" \
-  'BEGIN { printf "%.2f", (v - (f - s)) / (q - f) }')
-echo "run at 2x: $virtual s of virtual time; $rate times the real time after the key"
-awk -v r="$rate" 'BEGIN { exit !(r > 1.25) }' || fail "2x did not run faster"
 
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
 "$build/yulecard" --pictures "$build/test-pictures" --scale 16 2>"$work/stderr" &
