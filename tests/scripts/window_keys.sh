@@ -7,12 +7,7 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb 1024x768
-export SDL_AUDIODRIVER=dummy
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-mkdir -p "$HOME"
-fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
-wav_seconds() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"; }
+start_window_test 1024x768
 
 # The quit key ends a paused run, at once. A paused run that did not take it would wait
 # for ever: the 30 s are only a bound for a busy machine's exit.

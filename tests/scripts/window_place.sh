@@ -7,13 +7,10 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb 1280x1024
+start_window_test 1280x1024
 command -v openbox >/dev/null || { echo "openbox is not installed"; exit 1; }
-export SDL_AUDIODRIVER=dummy
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
 conf=$XDG_CONFIG_HOME/yulecard/yulecard.conf
-mkdir -p "$HOME" "$(dirname "$conf")"
-fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
+mkdir -p "$(dirname "$conf")"
 
 # Runs the program at its menu with a window and then the x_window commands; their output in
 # $work/out.

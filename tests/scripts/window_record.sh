@@ -6,12 +6,8 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb 1024x768
+start_window_test 1024x768
 command -v ffprobe >/dev/null || { echo "ffprobe is not installed"; exit 1; }
-export SDL_AUDIODRIVER=dummy
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-mkdir -p "$HOME"
-fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
 
 # Recording from the key, then paused (the picture stands still): without a notice (a), with
 # "sound off" over it (b), the recording stopped while it shows, and quit at once.

@@ -6,12 +6,7 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb 1024x768
-export SDL_AUDIODRIVER=dummy
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-mkdir -p "$HOME"
-fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
-wav_seconds() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"; }
+start_window_test 1024x768
 
 # Paused, virtual time stands still while real time passes: the sound file, which holds the
 # sound of every span of virtual time, is shorter than the run by about the pause.

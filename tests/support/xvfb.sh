@@ -22,3 +22,18 @@ start_xvfb() {
   # end, so what they keep for the process cannot even be named. The headless runs check leaks.
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 }
+
+# start_window_test WIDTHxHEIGHT: start_xvfb, then what every window test runs the program
+# with: SDL's dummy sound driver, and a home and settings folder of the test's own in $work.
+# Gives fail MESSAGE, which tells the message and the program's stderr ($work/stderr) and ends
+# the test, and wav_seconds FILE, the length of a WAV file in seconds.
+start_window_test() {
+  start_xvfb "$1"
+  export SDL_AUDIODRIVER=dummy
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  mkdir -p "$HOME"
+}
+fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
+wav_seconds() {
+  python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"
+}
