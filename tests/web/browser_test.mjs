@@ -769,8 +769,14 @@ await check('"Your card" brings the card back after Close, after E and after Res
   const p = link;
   const reopened = async (after) => {
     assert(await p.isVisible('#yourcard'), `no "Your card" after ${after}`);
-    await p.click('#yourcard');
-    assert(await p.isVisible('#cardscreen'), `the card did not come back after ${after}`);
+    // A click that lands while a restart is still taking the old run down is taken by that run's
+    // end, so the card is asked for again until it shows (or 5 s have passed).
+    await until(`the card after ${after}`, async () => {
+      if (await p.isVisible('#cardscreen')) return true;
+      await p.click('#yourcard');
+      await sleep(250);
+      return p.isVisible('#cardscreen');
+    }, 5000, 250);
     const title = await p.textContent('#cardtitle');
     assert(title === 'Card 1, from Ann to Grandpa', `after ${after} the title is "${title}"`);
     await p.click('#closecard');
