@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the web page (build-web/yulecard.html) and runs its end-to-end test in three browser
-# engines, one after the other: headless Chromium, headless Firefox ESR, and WebKitGTK on a
-# virtual display; the whole show from a shared link plays beside them, in Chromium.
+# engines at once: headless Chromium, headless Firefox ESR, and WebKitGTK on a virtual display of
+# its own; the whole show from a shared link plays beside them, in Chromium, started first.
 # Needs the native build first: its program is the reference the page is checked against, and
 # its pictures are the ones embedded.
 # Usage: scripts/test_web.sh [NATIVE_BUILD_DIR]   (default: build)
-# YULE_WEB_ENGINES chooses the engines (default: "chromium firefox webkit").
+# YULE_WEB_ENGINES chooses the engines (default: "chromium firefox webkit"); YULE_WEB_WHOLE_SHOW=0
+# leaves the whole show out (for a quick run while working on the page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$(cd "${1:-build}" && pwd)
@@ -27,30 +28,50 @@ if ! (cd tests/web && npm ls --depth=0 >/dev/null 2>&1); then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
 engines=${YULE_WEB_ENGINES:-chromium firefox webkit}
-test_in() {  # ENGINE [--whole-show]
-  local run=(node tests/web/browser_test.mjs --engine "$@" build-web/yulecard.html
-    "$native/yulecard" "$pictures")
-  # WebKitGTK draws only on a display: a virtual one of its own.
-  [ "$1" = webkit ] && run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-  "${run[@]}"
-}
-# The whole show takes minutes but little work: it plays in Chromium beside the engines' runs,
-# which go one after the other.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# One run in its own process group, its report in $logs/NAME and its time in seconds after it.
+# Each engine has its own profiles, its own server on a port of its own and, for WebKitGTK, which
+# draws only on a display, a virtual display of its own.
+run_in() {  # NAME ENGINE [--whole-show]
+  local name=$1
+  shift
+  (
+    t0=$(date +%s)
+    rc=0
+    (
+      if [ "$1" = webkit ]; then
+        # shellcheck source=tests/support/xvfb.sh
+        . tests/support/xvfb.sh
+        start_xvfb 1280x1024
+      fi
+      node tests/web/browser_test.mjs --engine "$@" build-web/yulecard.html "$native/yulecard" \
+        "$pictures"
+    ) >"$logs/$name" 2>&1 || rc=$?
+    echo "$name: $(($(date +%s) - t0)) s" >>"$logs/$name"
+    exit "$rc"
+  ) &
+  names[$!]=$name
+}
+declare -A names
 start=$(date +%s)
-test_in chromium --whole-show >"$logs/whole-show" 2>&1 &
-whole=$!
-failed=()
+# The whole show is the longest run, paced by its carols in real time: it starts first.
+[ "${YULE_WEB_WHOLE_SHOW:-1}" = 0 ] || run_in "the whole show in chromium" chromium --whole-show
 for engine in $engines; do
-  echo "== browser test: $engine" >&2
-  t0=$(date +%s)
-  test_in "$engine" || failed+=("$engine")
-  echo "$engine: $(($(date +%s) - t0)) s" >&2
+  run_in "$engine" "$engine"
 done
-echo "== browser test: the whole show in chromium" >&2
-wait "$whole" || failed+=("the whole show")
-cat "$logs/whole-show"
+# Each report whole, as its run ends.
+failed=()
+while [ ${#names[@]} -gt 0 ]; do
+  pid=
+  rc=0
+  wait -n -p pid "${!names[@]}" || rc=$?
+  name=${names[$pid]}
+  unset "names[$pid]"
+  echo "== browser test: $name" >&2
+  cat "$logs/$name"
+  [ "$rc" -eq 0 ] || failed+=("$name")
+done
 echo "the browser test: $(($(date +%s) - start)) s" >&2
 if [ ${#failed[@]} -ne 0 ]; then
   echo "The browser test failed in: ${failed[*]}" >&2

@@ -37,7 +37,8 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'yulecard-web-'));
 
 let passed = 0, failed = 0, skipped = 0, lostKeys = 0;
 // A failed check leaves the main page's view and its state behind, next to the page.
-const failures = path.join(path.dirname(path.resolve(pagePath)), 'browser-failures', engine);
+const failures = path.join(path.dirname(path.resolve(pagePath)), 'browser-failures',
+                           wholeShow ? `${engine}-whole-show` : engine);
 let mainPage = null;
 // A case runs when the engine can do all that it needs (browser.can), and is skipped otherwise.
 async function check(name, body, needs = []) {
