@@ -41,29 +41,46 @@ const failures = path.join(path.dirname(path.resolve(pagePath)), 'browser-failur
                            wholeShow ? `${engine}-whole-show` : engine);
 let mainPage = null;
 // A case runs when the engine can do all that it needs (browser.can), and is skipped otherwise.
-async function check(name, body, needs = []) {
-  const lacking = needs.find((n) => browser.can[n] !== true);
-  if (lacking) return skip(name, browser.can[lacking] || `needs ${lacking}`);
-  const t0 = Date.now();
-  try {
-    await body();
-    ++passed;
-    console.log(`PASS ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failed;
-    console.log(`FAIL ${name}: ${e && e.message ? e.message : e}`);
-    if (!mainPage) return;
+const check = (name, body, needs = []) => checkTogether([[name, body, needs]]);
+// Cases that wait on pages of their own run at once, and are told in their order.
+async function checkTogether(cases) {
+  const results = await Promise.all(cases.map(async ([name, body, needs = []]) => {
+    const lacking = needs.find((n) => browser.can[n] !== true);
+    if (lacking) return { name, skip: browser.can[lacking] || `needs ${lacking}` };
+    const t0 = Date.now();
     try {
-      fs.mkdirSync(failures, { recursive: true });
-      const file = path.join(failures, `${failed}.png`);
-      await mainPage.screenshot(file);
-      const f = await figures(mainPage);
-      console.log(`  the main page then: ${f.virtualSeconds.toFixed(2)} s of virtual time, ` +
-          `${f.frames} frames, latest sync ${(1000 * f.maxLate).toFixed(1)} ms late; ` +
-          `its view is in ${file}`);
-    } catch (e2) {
-      console.log(`  (the main page's state could not be read: ${e2.message})`);
+      await body();
+      return { name, seconds: (Date.now() - t0) / 1000 };
+    } catch (e) {
+      return { name, error: e && e.message ? e.message : String(e) };
     }
+  }));
+  for (const r of results) {
+    if (r.skip) {
+      skip(r.name, r.skip);
+    } else if (r.error === undefined) {
+      ++passed;
+      console.log(`PASS ${r.name} (${r.seconds.toFixed(1)} s)`);
+    } else {
+      ++failed;
+      console.log(`FAIL ${r.name}: ${r.error}`);
+      await keepView();
+    }
+  }
+}
+// A failed check leaves the main page's view and its state behind.
+async function keepView() {
+  if (!mainPage) return;
+  try {
+    fs.mkdirSync(failures, { recursive: true });
+    const file = path.join(failures, `${failed}.png`);
+    await mainPage.screenshot(file);
+    const f = await figures(mainPage);
+    console.log(`  the main page then: ${f.virtualSeconds.toFixed(2)} s of virtual time, ` +
+        `${f.frames} frames, latest sync ${(1000 * f.maxLate).toFixed(1)} ms late; ` +
+        `its view is in ${file}`);
+  } catch (e2) {
+    console.log(`  (the main page's state could not be read: ${e2.message})`);
   }
 }
 // A case this engine cannot run here: said, and counted apart.
@@ -190,6 +207,9 @@ const base = site.url('/yulecard.html');
 
 const can = browser.can;
 const openPage = (url, options) => browser.open(url, options);
+// A page whose layout no check looks at has a small window, so that drawing it costs little
+// where an engine draws in software, and the engines' runs at once leave each other time.
+const small = { viewport: { width: 480, height: 360 } };
 const figures = (p) => p.evaluate(() => ({ ...yule.figures, frames: yule.frames }));
 // The last screen of a scene, RGBA, as the page kept it; null before the scene has ended.
 const sceneImage = (p, name) => p.bytes((n) => {
@@ -281,7 +301,7 @@ async function finish(pages) {
 }
 
 if (wholeShow) {
-  const greeting = await openPage(`${base}?speed=at&mute=1#card=Zoe/Unal`);
+  const greeting = await openPage(`${base}?speed=at&mute=1#card=Zoe/Unal`, small);
   mainPage = greeting;
   await check("the shared link's card is made through the card maker after the show", async () => {
     await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
@@ -296,8 +316,7 @@ if (wholeShow) {
 
 // A second page runs alongside: a slow machine, no sound, and a key script that ends it.
 // Its window is small, so that drawing it costs little where an engine draws in software.
-const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`,
-                            { viewport: { width: 480, height: 360 } });
+const side = await openPage(`${base}?speed=0.5&mute=1&keys=E`, small);
 let sidePacing = '-';
 
 const main = await openPage(base);
@@ -506,7 +525,7 @@ await check('the restart button starts the program afresh', async () => {
 });
 
 await check('the page works opened from disk', async () => {
-  const p = await openPage(pathToFileURL(path.resolve(pagePath)).href);
+  const p = await openPage(pathToFileURL(path.resolve(pagePath)).href, small);
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
   await p.press('x');
   await until('frames', async () => (await figures(p)).frames > 0, 10000);
@@ -604,7 +623,7 @@ let greeting = null;
 {
   const url = new URL(sharedLink || `${base}#card=Zoe/Unal`);
   url.search = '?speed=at&mute=1';
-  greeting = await openPage(url.href);
+  greeting = await openPage(url.href, small);
   await check('the shared link names the greeting at its gate', async () => {
     await until('the runtime', () => greeting.evaluate(() => yule.figures.readyMs > 0), 10000);
     const names = (await greeting.textContent('#gatenames')).trim();
@@ -622,8 +641,7 @@ const urlCases = [
   { query: 'colour=red&mute=1', notice: '"colour"', menu: true },
   { query: 'keys=%C3%BC&mute=1', notice: 'ü → u', menu: true },
 ];
-const urlPages = [];
-for (const c of urlCases) urlPages.push(await openPage(`${base}?${c.query}`));
+const urlPages = await Promise.all(urlCases.map((c) => openPage(`${base}?${c.query}`, small)));
 await Promise.all(urlPages.map(async (p) => {
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
   await p.click('#gate');
@@ -634,26 +652,24 @@ await check('axe, with a notice on show', async () => {
          'the notice is gone already');
   await axeCheck(p, 'notice');
 });
-for (const [i, c] of urlCases.entries()) {
+await checkTogether(urlCases.map((c, i) => [`the URL ${c.query}`, async () => {
   const p = urlPages[i];
-  await check(`the URL ${c.query}`, async () => {
-    await until('frames', async () => (await figures(p)).frames > 0, 10000);
-    const notices = await p.evaluate(() => yule.notices.join(' | '));
-    if (c.notice) assert(notices.includes(c.notice), `notices: "${notices}"`);
-    else assert(notices === '', `unexpected notices: "${notices}"`);
-    await until('the menu', () => heard(p, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
-                60000, 250);
-    if (c.sound) assert(await p.evaluate(() => yule.audio.on && !!yule.audio.ctx), 'no sound');
-    if (c.instructions) {
-      await until('the card maker', () => showsScreen(p, 'instructions', instructionScreen),
-                  20000, 250);
-    }
-    if (c.menu) {
-      await sleep(4000);
-      assert(!(await showsScreen(p, 'instructions', instructionScreen)), 'a key was pressed');
-    }
-  });
-}
+  await until('frames', async () => (await figures(p)).frames > 0, 10000);
+  const notices = await p.evaluate(() => yule.notices.join(' | '));
+  if (c.notice) assert(notices.includes(c.notice), `notices: "${notices}"`);
+  else assert(notices === '', `unexpected notices: "${notices}"`);
+  await until('the menu', () => heard(p, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
+              60000, 250);
+  if (c.sound) assert(await p.evaluate(() => yule.audio.on && !!yule.audio.ctx), 'no sound');
+  if (c.instructions) {
+    await until('the card maker', () => showsScreen(p, 'instructions', instructionScreen),
+                20000, 250);
+  }
+  if (c.menu) {
+    await sleep(4000);
+    assert(!(await showsScreen(p, 'instructions', instructionScreen)), 'a key was pressed');
+  }
+}]));
 
 const menuPage = urlPages[urlCases.findIndex((c) => c.query.startsWith('keys=2{Bogus}'))];
 await check('at the menu: Tab leaves the stage, the browser keeps its own keys', async () => {
@@ -770,14 +786,9 @@ await check('"Your card" brings the card back after Close, after E and after Res
   const p = link;
   const reopened = async (after) => {
     assert(await p.isVisible('#yourcard'), `no "Your card" after ${after}`);
-    // A click that lands while a restart is still taking the old run down is taken by that run's
-    // end, so the card is asked for again until it shows (or 5 s have passed).
-    await until(`the card after ${after}`, async () => {
-      if (await p.isVisible('#cardscreen')) return true;
-      await p.click('#yourcard');
-      await sleep(250);
-      return p.isVisible('#cardscreen');
-    }, 5000, 250);
+    // One click: a driver may hand it over before the page has handled it.
+    await p.click('#yourcard');
+    await until(`the card after ${after}`, () => p.isVisible('#cardscreen'), 10000, 50);
     const title = await p.textContent('#cardtitle');
     assert(title === 'Card 1, from Ann to Grandpa', `after ${after} the title is "${title}"`);
     await p.click('#closecard');
@@ -800,7 +811,7 @@ await check('"Your card" brings the card back after Close, after E and after Res
 await link.close();
 
 await check('Skip to the card, from the show: the same card', async () => {
-  const p = await openPage(`${base}?mute=1#card=Ann/Grandpa`);
+  const p = await openPage(`${base}?mute=1#card=Ann/Grandpa`, small);
   await until('the runtime', () => p.evaluate(() => yule.figures.readyMs > 0), 10000);
   await p.click('#watch');
   await until('the skip', () => p.isVisible('#skip'), 5000);
@@ -822,8 +833,8 @@ const gateCases = [
   { link: '/Bob', names: '', note: 'no sender' },
   { link: 'Ann/%E0%A4%A', names: '', note: 'damaged' },
 ];
-const gatePages = [];
-for (const c of gateCases) gatePages.push(await openPage(`${base}?mute=1#card=${c.link}`));
+const gatePages = await Promise.all(gateCases.map((c) =>
+  openPage(`${base}?mute=1#card=${c.link}`, small)));
 for (const [i, c] of gateCases.entries()) {
   const p = gatePages[i];
   await check(`the gate of #card=${c.link.slice(0, 30)}`, async () => {
