@@ -523,6 +523,9 @@ await check('the restart button starts the program afresh', async () => {
   await until('a new run', async () => (await figures(main)).virtualSeconds < before, 5000, 100);
   assert(await main.evaluate(() => document.getElementById('gate').hidden), 'the gate came back');
 });
+// The main page plays on to the end of the run, for its figures, in a small window: no check
+// reads its layout again.
+await main.resize(small.viewport);
 
 await check('the page works opened from disk', async () => {
   const p = await openPage(pathToFileURL(path.resolve(pagePath)).href, small);
@@ -804,6 +807,7 @@ await check('"Your card" brings the card back after Close, after E and after Res
   await reopened('E');
   await p.click('#watch');
   await until('a run', () => p.evaluate(() => yule.place === 'show'), 5000);
+  assert(!(await p.isVisible('#skip')), 'a start after the end skips to a card it will not make');
   await p.click('#restart');
   await reopened('Restart');
 });

@@ -9,7 +9,8 @@
 //   browser.prelude  markup that a page served to this engine must carry first in its head
 //   const page = await browser.open(url, { viewport, phone, waitUntil, cpuThrottle });
 //   page.click / tap / press / type / focus / evaluate / bytes / textContent / getAttribute /
-//        isVisible / boundingBox / readCanvas / addScript / screenshot / close   (all engines)
+//        isVisible / boundingBox / readCanvas / addScript / screenshot / resize / close
+//                                                                            (all engines)
 //   page.pdf / grantClipboard / cpuThrottle / busySeconds              (where browser.can says)
 //
 // Key names are the DOM's `key` values: 'Enter', 'Backspace', 'Tab', ' ', 'x'.
@@ -130,6 +131,7 @@ async function chromium() {
       type: (text, delayMs = 0) => p.keyboard.type(text, { delay: delayMs }),
       waitFor: (sel) => p.waitForSelector(sel, { state: 'attached' }),
       screenshot: (file) => p.screenshot({ path: file }),
+      resize: (size) => p.setViewportSize(size),
       pdf: () => p.pdf({ preferCSSPageSize: true, printBackground: true }),
       grantClipboard: () => context.grantPermissions(['clipboard-read', 'clipboard-write'],
                                                      { origin: new URL(url).origin }),
@@ -188,6 +190,7 @@ async function firefox() {
       type: (text, delayMs = 0) => p.keyboard.type(text, { delay: delayMs }),
       waitFor: (sel) => p.waitForSelector(sel),
       screenshot: (file) => p.screenshot({ path: file }),
+      resize: (size) => p.setViewport({ ...size, deviceScaleFactor: opts.phone ? 3 : 1 }),
       pdf: () => p.pdf({ preferCSSPageSize: true, printBackground: true }),
       close: () => context.close(),
     });
@@ -268,11 +271,13 @@ async function webkit() {
   browser.open = async (url, opts = {}) => {
     const d = await newSession();
     // The window's outer size that gives the viewport asked for.
-    const v = opts.viewport || { width: 1024, height: 812 };
-    await d.manage().window().setRect({ width: v.width, height: v.height });
-    const inner = await d.executeScript('return [innerWidth, innerHeight]');
-    await d.manage().window().setRect({ width: 2 * v.width - inner[0],
-      height: 2 * v.height - inner[1] });
+    const resize = async (v) => {
+      await d.manage().window().setRect({ width: v.width, height: v.height });
+      const inner = await d.executeScript('return [innerWidth, innerHeight]');
+      await d.manage().window().setRect({ width: 2 * v.width - inner[0],
+        height: 2 * v.height - inner[1] });
+    };
+    await resize(opts.viewport || { width: 1024, height: 812 });
     await d.get(url);
     const run = async (fn, arg) => d.executeScript(
         `return (${fn.toString()}).apply(null, arguments);`, arg === undefined ? null : arg);
@@ -295,6 +300,7 @@ async function webkit() {
       },
       waitFor: async () => {},
       screenshot: async (file) => fs.writeFileSync(file, await d.takeScreenshot(), 'base64'),
+      resize,
       close: async () => {
         await collect();
         await endSession(d);
