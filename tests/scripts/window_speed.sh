@@ -13,8 +13,8 @@ start_window_test 1024x768
 start=$(date +%s.%N)
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/paused.wav" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard sleep:500 ctrl+F2 sleep:300 title sleep:3000 alt+Pause sleep:300 \
-  title sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
+"$build/x_window" Yulecard sleep:500 ctrl+F2 "title:Yulecard - paused" sleep:3000 alt+Pause \
+  title:Yulecard sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
 wait $prog || fail "the paused run failed"
 wall=$(echo "$(date +%s.%N) - $start" | bc)
 virtual=$(wav_seconds "$work/paused.wav")
@@ -32,7 +32,7 @@ awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
 # that fast (1.3 on two cores beside a full parallel test run and other builds).
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/fast.wav" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard seen ctrl+F12 clock sleep:300 title sleep:2000 clock ctrl+F9 \
+"$build/x_window" Yulecard seen ctrl+F12 clock "title:Yulecard - 2x" sleep:2000 clock ctrl+F9 \
   >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
 wait $prog || fail "the fast run failed"
 { read -r seen && read -r faster && read -r title && read -r quit; } <"$work/out"
