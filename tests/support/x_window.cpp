@@ -192,8 +192,19 @@ Picture picture(Display* d, Window w) {
   p.width = a.width;
   p.height = a.height;
   p.rgb.reserve(static_cast<std::size_t>(a.width) * a.height * 3);
+  // The pixels as a 24-bit display keeps them (blue, green, red, unused) are read straight from
+  // the rows: pictures are taken many times a second while a wait polls.
+  const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                    image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                    image->blue_mask == 0xFF;
   for (int y = 0; y < a.height; ++y) {
+    const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                      static_cast<std::size_t>(y) * image->bytes_per_line;
     for (int x = 0; x < a.width; ++x) {
+      if (bgrx) {
+        p.rgb.insert(p.rgb.end(), {row[x * 4 + 2], row[x * 4 + 1], row[x * 4]});
+        continue;
+      }
       const unsigned long pixel = XGetPixel(image, x, y);
       p.rgb.push_back(static_cast<unsigned char>(pixel >> 16));
       p.rgb.push_back(static_cast<unsigned char>(pixel >> 8));
