@@ -27,7 +27,8 @@ echo "recorded from the key: $(basename "$video"): $(echo $streams)"
 echo "$streams" | grep -q "^video," && echo "$streams" | grep -q "^audio," ||
   fail "the video lacks a stream: $streams"
 # The sound lasts as long as the picture, to within a frame of sound (1024 samples) and of
-# picture: both span the virtual time between the two keys, however much a busy machine let pass.
+# picture: both span the virtual time between the two keys, however much of it a busy machine
+# let pass in the 2.5 s (more than half a second, or the show hardly ran at all).
 awk -F, '$1 == "video" { v = $2 } $1 == "audio" { a = $2 }
   END { exit !(v > 0.5 && a > v - 0.05 && a < v + 0.05) }' <<<"$streams" ||
   fail "the sound does not last as long as the picture: $(echo $streams)"
