@@ -82,10 +82,15 @@ std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& ou
   if (format == VideoFormat::kMp4) {
     // The frames come at their size already, as the encoder takes them, with square pixels at
     // 4:3. The frames keep their own times; without B-frames the last one, however long after
-    // the one before, still ends the stream.
-    args = with(args, {"-vf", "setsar=1", "-c:v", "libx264", "-preset", "veryfast", "-tune",
-                       "animation", "-crf", "18", "-bf", "0", "-pix_fmt", "yuv420p", "-fps_mode",
-                       "passthrough", "-f", "mp4"});
+    // the one before, still ends the stream. The encoder counts time in steps of the grid (the
+    // stream says how long a step is, too): left to itself, ffmpeg takes the rate of the first
+    // frames it happens to have read by then, and from a still start (one frame, then none for
+    // seconds) that can be one a second, which moves every later frame to a whole second and
+    // makes the last one a second long.
+    args = with(args,
+                {"-vf", "setsar=1", "-c:v", "libx264", "-preset", "veryfast", "-tune", "animation",
+                 "-crf", "18", "-bf", "0", "-pix_fmt", "yuv420p", "-fps_mode", "passthrough"});
+    args = with(args, {"-enc_time_base", "1:" + std::to_string(kDisplayHz), "-f", "mp4"});
   } else {
     // The frames come at their size already, in their four colours: nothing to scale, quantise
     // or dither.
@@ -171,6 +176,9 @@ VideoRecorder::VideoRecorder(Host& inner, VideoFormat format, fs::path path)
         v.displayWidth = v.width;
         v.displayHeight = v.height;
         v.yuv420 = mp4;
+        // An MP4's frames are a step of the grid long unless a later one ends them: so its last
+        // frame is, and its encoder counts in such steps, whatever it read first.
+        if (mp4) v.frameNs = 1'000'000'000 / kDisplayHz;
         return v;
       }()),
       gridHz_(format == VideoFormat::kGif ? 50 : kDisplayHz),
