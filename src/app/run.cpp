@@ -274,8 +274,9 @@ int makePrinter(const Options& options, RunChain& chain) {
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
-  // The folder is made at the first card; that it can be is told now.
-  if (options.printer.empty() && !printerSetup.cardDir.empty()) {
+  // A folder given for the cards is made at the first card; that it can be is told now. The
+  // current folder, where cards go by default, is not: a show that prints no card needs none.
+  if (options.printer.empty() && (options.cardsInDocuments || !options.cardDir.empty())) {
     if (const Status folder = checkFolderCanBe(printerSetup.cardDir); !folder) {
       message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") +
               folder.reason());

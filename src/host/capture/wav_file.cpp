@@ -68,27 +68,25 @@ std::int32_t floorOf(float y) {
   return whole + up - down;
 }
 
-// The samples from -1 up to 1 (not quite: up to 32767.5 / 32768), as 16-bit ones, through
-// `wide`, which holds `count` of them. Returns false, with `pcm` to be made again, when any lies
-// outside that, or is NaN. The loops have no branch, so the compiler runs them four and eight
-// samples at a time.
-bool toPcm16Inside(const float* samples, std::size_t count, std::int32_t* wide, std::int16_t* pcm) {
-  std::uint32_t outside = 0;
+// The samples from -1 up to 1 (not quite: up to 32767.5 / 32768), as 16-bit ones. Returns false,
+// with `pcm` to be made again, when any lies outside that, or is NaN. The loop has no branch, so
+// the compiler runs it eight samples at a time; the whole number is shifted up and back before
+// it is narrowed, which keeps the sum in 32 bits rather than narrowing each of its terms.
+bool toPcm16Inside(const float* samples, std::size_t count, std::int16_t* pcm) {
+  std::int32_t inside = -1;  // all ones while every sample so far lies inside
   for (std::size_t i = 0; i < count; ++i) {
     const float y = samples[i] * 32768.0f;
-    const std::uint32_t inside = std::fabs(y) < 32767.5f;
-    outside |= inside ^ 1u;
+    const std::int32_t in = -static_cast<std::int32_t>(std::fabs(y) < 32767.5f);
+    inside &= in;
     // y where it lies inside, else 0: the whole part of either is a 32-bit number.
-    std::uint32_t bits;
+    std::int32_t bits;
     std::memcpy(&bits, &y, sizeof bits);
-    bits &= 0u - inside;
+    bits &= in;
     float kept;
     std::memcpy(&kept, &bits, sizeof kept);
-    wide[i] = floorOf(kept);
+    pcm[i] = static_cast<std::int16_t>((floorOf(kept) * 65536) >> 16);
   }
-  for (std::size_t i = 0; i < count; ++i)
-    pcm[i] = static_cast<std::int16_t>(wide[i]);
-  return outside == 0;
+  return inside != 0;
 }
 
 // The same for any samples, one at a time.
@@ -136,9 +134,10 @@ Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
 void WavWriter::write(const float* samples, std::size_t count) {
   if (file_ == nullptr) return;
   while (count > 0) {
-    const std::size_t n = std::min({count, pcm_.size() - held_, std::size(wide_)});
+    // In pieces, so that a sample to be clipped has only its own piece made again.
+    const std::size_t n = std::min({count, pcm_.size() - held_, std::size_t{4096}});
     std::int16_t* pcm = pcm_.data() + held_;
-    if (!toPcm16Inside(samples, n, wide_, pcm)) toPcm16Clipped(samples, n, pcm);
+    if (!toPcm16Inside(samples, n, pcm)) toPcm16Clipped(samples, n, pcm);
     if constexpr (std::endian::native != std::endian::little) {
       for (std::size_t i = 0; i < n; ++i) {
         const auto v = static_cast<std::uint16_t>(pcm[i]);

@@ -35,7 +35,6 @@ class WavWriter final : public SampleSink {
   void* file_ = nullptr;           // its stream (std::FILE*), unbuffered
   std::vector<std::int16_t> pcm_;  // the samples on their way to it, in the file's byte order
   std::size_t held_ = 0;           // how many pcm_ holds
-  std::int32_t wide_[1024];        // samples on their way to pcm_
   std::filesystem::path path_;
   int sampleRate_ = 0;
   bool failed_ = false;
