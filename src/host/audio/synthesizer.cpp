@@ -1,7 +1,13 @@
 #include "host/audio/synthesizer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace yule {
 
@@ -104,19 +110,134 @@ std::span<const float> ToneRenderer::render(const SoundSpan& span) {
   return {out, count};
 }
 
+// The spans handed to the thread, their entries side by side.
+struct Synthesizer::Batch {
+  struct Span {
+    VTime cutOff = kNoCutOff;
+    std::size_t count = 0;
+    VTime upTo = 0;
+  };
+  std::vector<Span> spans;
+  std::vector<SpeakerEntry> entries;
+};
+
+// The thread that renders the batches in turn and hands their samples to the sinks. The
+// machine's thread waits for it only when it is kQueued batches behind, and at finish().
+class Synthesizer::Aside {
+ public:
+  explicit Aside(Synthesizer& owner) : owner_(owner) {
+    // Signals stay with the machine's thread, whose handlers end the run.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  ~Aside() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+  }
+
+  void hand(std::unique_ptr<Batch> batch) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return queue_.size() < kQueued; });
+    queue_.push_back(std::move(batch));
+    lock.unlock();
+    work_.notify_one();
+  }
+
+  void finish() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+ private:
+  static constexpr std::size_t kQueued = 4;
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::unique_ptr<Batch> batch = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      const SpeakerEntry* entries = batch->entries.data();
+      for (const Batch::Span& s : batch->spans) {
+        owner_.hear(SoundSpan{s.cutOff, entries, s.count, s.upTo});
+        entries += s.count;
+      }
+      batch.reset();
+      lock.lock();
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  Synthesizer& owner_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<std::unique_ptr<Batch>> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the rest is set up
+};
+
+Synthesizer::Synthesizer(Host& inner) : HostDecorator(inner) {}
+
+Synthesizer::~Synthesizer() {
+  finish();
+}
+
+void Synthesizer::listen(SampleSink* sink, Hearing hearing) {
+  finish();
+  sinks_.push_back({sink, hearing});
+}
+
 void Synthesizer::stopListening(SampleSink* sink) {
-  sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+  finish();
+  std::erase_if(sinks_, [sink](const Listener& l) { return l.sink == sink; });
+}
+
+void Synthesizer::hear(const SoundSpan& span) {
+  const std::span<const float> samples = renderer_.render(span);
+  if (!samples.empty()) {
+    for (const Listener& l : sinks_)
+      l.sink->samples(samples.data(), samples.size());
+  }
+}
+
+void Synthesizer::handAside() {
+  if (!gathered_) return;
+  if (!aside_) aside_ = std::make_unique<Aside>(*this);
+  aside_->hand(std::move(gathered_));
+}
+
+void Synthesizer::finish() {
+  handAside();
+  if (aside_) aside_->finish();
 }
 
 void Synthesizer::sound(const SoundSpan& span) {
   if (sinks_.empty()) {
     renderer_.skip(span);  // kept up with, so that a sink added later hears the right tones
+  } else if (std::any_of(sinks_.begin(), sinks_.end(),
+                         [](const Listener& l) { return l.hearing == Hearing::kInline; })) {
+    hear(span);
   } else {
-    const std::span<const float> samples = renderer_.render(span);
-    if (!samples.empty()) {
-      for (SampleSink* sink : sinks_)
-        sink->samples(samples.data(), samples.size());
+    // Gathered, and handed over a second of sound at a time.
+    if (!gathered_) {
+      gathered_ = std::make_unique<Batch>();
+      gatheredFrom_ = sampleAt(span.upTo);
     }
+    gathered_->spans.push_back({span.cutOff, span.count, span.upTo});
+    gathered_->entries.insert(gathered_->entries.end(), span.entries, span.entries + span.count);
+    if (sampleAt(span.upTo) - gatheredFrom_ >= kAudioRate) handAside();
   }
   HostDecorator::sound(span);
 }

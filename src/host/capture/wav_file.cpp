@@ -1,11 +1,13 @@
 #include "host/capture/wav_file.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -152,9 +154,50 @@ void WavWriter::write(const float* samples, std::size_t count) {
 }
 
 void WavWriter::flush() {
-  if (held_ > 0 && std::fwrite(pcm_.data(), 2, held_, static_cast<std::FILE*>(file_)) != held_)
-    fail();
+  if (held_ == 0) return;
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return !busy_; });
+  if (!thread_.joinable()) {
+    // Signals stay with the thread that runs the machine, whose handlers end the run.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    stopping_ = false;
+    thread_ = std::thread([this] { writeOnThread(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  writing_.swap(pcm_);
+  if (pcm_.size() < writing_.size()) pcm_.resize(writing_.size());
+  toWrite_ = held_;
   held_ = 0;
+  busy_ = true;
+  lock.unlock();
+  work_.notify_one();
+}
+
+void WavWriter::writeOnThread() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return busy_ || stopping_; });
+    if (!busy_) return;
+    lock.unlock();
+    if (std::fwrite(writing_.data(), 2, toWrite_, static_cast<std::FILE*>(file_)) != toWrite_)
+      fail();
+    lock.lock();
+    busy_ = false;
+    done_.notify_all();
+  }
+}
+
+void WavWriter::drain() {
+  if (!thread_.joinable()) return;
+  {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+    stopping_ = true;
+  }
+  work_.notify_one();
+  thread_.join();
 }
 
 void WavWriter::fail() {
@@ -166,6 +209,7 @@ Status WavWriter::close() {
   if (file_ == nullptr) return {};
   std::FILE* f = static_cast<std::FILE*>(file_);
   flush();
+  drain();
   file_ = nullptr;
   if (std::fflush(f) != 0) fail();
   // A device or a FIFO keeps the header as it was first written: it cannot be gone back to.
