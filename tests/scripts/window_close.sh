@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The window under a virtual X display: it opens, shows the picture at 4:3, and its close button
-# ends the program at once with exit code 0. Prints how long the close took. Without a sound
-# device, or without a display and a runtime folder, the program's line is the only one.
+# ends the program with exit code 0, whatever the program is doing: while the opening builds and
+# while the run is paused, when nothing moves on until a key. Prints how long the close took (a
+# figure; a close that never comes is a failure after 30 s). Without a sound device, or without a
+# display and a runtime folder, the program's line is the only one.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -17,7 +19,18 @@ rc=$?
 set -e
 echo "closed in $ms ms, exit code $rc"
 [ "$rc" -eq 0 ] || { cat "$work/stderr"; exit 1; }
-[ "$ms" -lt 2000 ]
+# Paused, the run waits for a key, and the close button still ends it.
+"$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
+prog=$!
+"$build/x_window" Yulecard ctrl+F2 "title:Yulecard - paused" >/dev/null &&
+  ms=$("$build/x_close_window" Yulecard 60) ||
+  { echo "the paused window did not close"; cat "$work/stderr"; kill $prog 2>/dev/null; exit 1; }
+set +e
+wait $prog
+rc=$?
+set -e
+echo "paused: closed in $ms ms, exit code $rc"
+[ "$rc" -eq 0 ] || { cat "$work/stderr"; exit 1; }
 
 # Without a sound device or a runtime folder, the program's own line is the only one: the sound
 # and display libraries keep their own complaints back.

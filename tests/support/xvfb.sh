@@ -6,7 +6,9 @@ start_xvfb() {
   command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed" >&2; exit 77; }
   work=$(mktemp -d)
   # Xvfb picks a free display itself and writes its number, so parallel runs never share one.
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # It stays as it is when its last client goes (-noreset): a server that starts over then
+  # refuses whoever connects next for a moment, and one test's program after another's is that.
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
   # A busy machine can take many seconds to bring a server up: wait for as long as it lives.
