@@ -198,7 +198,7 @@ async function firefox() {
   return browser;
 }
 
-// --- WebKitGTK, through WebKitWebDriver (needs a display: run under xvfb-run) ---
+// --- WebKitGTK, through WebKitWebDriver (needs a display: a virtual one, Xvfb) ---
 // Classic WebDriver reports no console messages, so each page served to this engine starts with
 // a script that keeps them (see errorCatcher), and the driver collects them from the page.
 export const errorCatcher = `<script>(() => {
@@ -223,7 +223,7 @@ async function webkit() {
   const driverPath = findOnPath('WebKitWebDriver');
   if (!driverPath) throw new Error('WebKitWebDriver is not on PATH (webkit2gtk-driver)');
   if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY)
-    throw new Error('WebKitGTK needs a display: run the test under xvfb-run');
+    throw new Error('WebKitGTK needs a display: run the test on a virtual one (Xvfb)');
   const keys = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Escape: Key.ESCAPE,
     ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP,
     ArrowDown: Key.ARROW_DOWN };
