@@ -5,8 +5,9 @@
 # Needs the native build first: its program is the reference the page is checked against, and
 # its pictures are the ones embedded.
 # Usage: scripts/test_web.sh [NATIVE_BUILD_DIR]   (default: build)
-# YULE_WEB_ENGINES chooses the engines (default: "chromium firefox webkit"); YULE_WEB_WHOLE_SHOW=0
-# leaves the whole show out (for a quick run while working on the page).
+# YULE_WEB_ENGINES chooses the engines and the order they start in (default: "webkit chromium
+# firefox"); YULE_WEB_WHOLE_SHOW=0 leaves the whole show out (for a quick run while working on
+# the page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$(cd "${1:-build}" && pwd)
@@ -27,12 +28,13 @@ echo "== browser test" >&2
 if ! (cd tests/web && npm ls --depth=0 >/dev/null 2>&1); then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
-engines=${YULE_WEB_ENGINES:-chromium firefox webkit}
+engines=${YULE_WEB_ENGINES:-webkit chromium firefox}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# One run in its own process group, its report in $logs/NAME and its time in seconds after it.
-# Each engine has its own profiles, its own server on a port of its own and, for WebKitGTK, which
-# draws only on a display, a virtual display of its own.
+# One run in the background, its report in $logs/NAME and its time in seconds after it. Each
+# engine has its own profiles, its own server on a port of its own and, for WebKitGTK, which draws
+# only on a display, a virtual display of its own. The run says when its busiest part is over
+# ($logs/NAME.started, made at its end too).
 run_in() {  # NAME ENGINE [--whole-show]
   local name=$1
   shift
@@ -40,6 +42,7 @@ run_in() {  # NAME ENGINE [--whole-show]
     t0=$(date +%s)
     rc=0
     (
+      export YULE_WEB_STARTED="$logs/$name.started"
       if [ "$1" = webkit ]; then
         # shellcheck source=tests/support/xvfb.sh
         . tests/support/xvfb.sh
@@ -49,6 +52,7 @@ run_in() {  # NAME ENGINE [--whole-show]
         "$pictures"
     ) >"$logs/$name" 2>&1 || rc=$?
     echo "$name: $(($(date +%s) - t0)) s" >>"$logs/$name"
+    touch "$logs/$name.started"
     exit "$rc"
   ) &
   names[$!]=$name
@@ -57,8 +61,12 @@ declare -A names
 start=$(date +%s)
 # The whole show is the longest run, paced by its carols in real time: it starts first.
 [ "${YULE_WEB_WHOLE_SHOW:-1}" = 0 ] || run_in "the whole show in chromium" chromium --whole-show
+# Each engine's run starts once the one before has played its busiest part, the openings of its
+# first pages and its slow page, whose pacing two at once on a machine of two cores could upset;
+# WebKitGTK, which draws in software, first.
 for engine in $engines; do
   run_in "$engine" "$engine"
+  until [ -e "$logs/$engine.started" ]; do sleep 0.2; done
 done
 # Each report whole, as its run ends.
 failed=()

@@ -68,7 +68,7 @@ async function checkTogether(cases) {
     }
   }
 }
-// A failed check leaves the main page's view and its state behind.
+// The main page's view and state, kept for a failed check.
 async function keepView() {
   if (!mainPage) return;
   try {
@@ -515,6 +515,9 @@ await check('speed, mute and keys from the URL: a slow machine, silent, ended by
 });
 // Started again, the page runs without the URL's keys: they are for the first start only.
 await side.click('#gate');
+// The run's busiest part, the main page's opening and the slow page's, is over: the runner may
+// start the next engine's run (scripts/test_web.sh).
+if (process.env.YULE_WEB_STARTED) fs.writeFileSync(process.env.YULE_WEB_STARTED, '');
 
 await check('the restart button starts the program afresh', async () => {
   if (await main.isVisible('#closecard')) await main.click('#closecard');
@@ -661,8 +664,9 @@ await checkTogether(urlCases.map((c, i) => [`the URL ${c.query}`, async () => {
   const notices = await p.evaluate(() => yule.notices.join(' | '));
   if (c.notice) assert(notices.includes(c.notice), `notices: "${notices}"`);
   else assert(notices === '', `unexpected notices: "${notices}"`);
+  // Seven pages play the opening at once: on a busy machine they take longer than one.
   await until('the menu', () => heard(p, 'Menu: press 1 for the show, 2 to make a card, E to end.'),
-              60000, 250);
+              120000, 250);
   if (c.sound) assert(await p.evaluate(() => yule.audio.on && !!yule.audio.ctx), 'no sound');
   if (c.instructions) {
     await until('the card maker', () => showsScreen(p, 'instructions', instructionScreen),
