@@ -407,8 +407,31 @@ await check("the opening scene's last screen is the native program's", async () 
 const startedMs = Date.now() - t0;
 // The slow page starts once the main page's opening has been drawn, which is the most work a
 // page does: two pages drawing it at once take more than a busy machine of two cores gives an
-// engine that draws in software (WebKitGTK on its virtual display).
+// engine that draws in software (WebKitGTK on its virtual display). It plays alone: the main page
+// waits at the menu meanwhile, and makes its card (the next most work) once the slow page ends.
 await side.click('#gate');
+
+await check('speed, mute and keys from the URL: a slow machine, silent, ended by its key', async () => {
+  // Nothing is read from the page while it runs but whether it has ended, so that the test
+  // takes nothing from its pacing.
+  await until('the end from the menu', () => side.evaluate(() =>
+      !document.getElementById('gate').hidden), 90000, 250);
+  const f = await figures(side);
+  assert(await side.evaluate(() => yule.audio.ctx === null), 'a muted page made sound');
+  // Paced by the wall clock: the run's virtual time is about the time it took, set once.
+  const ratio = f.virtualSeconds / (f.endedMs / 1000);
+  sidePacing = `${f.anchors} anchor${f.anchors === 1 ? '' : 's'}, virtual time at ` +
+      `${ratio.toFixed(3)} x the wall clock`;
+  assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
+  assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
+  const n = differingPixels(slowOpening, await sceneImage(side, 'opening'));
+  assert(n === 0, `${n} pixels differ from the native program's screen at speed 0.5`);
+});
+// Started again, the page runs without the URL's keys: they are for the first start only.
+await side.click('#gate');
+// The run's busiest part, the main page's opening and the slow page's run, is over: the runner
+// may start the next engine's run (scripts/test_web.sh).
+if (process.env.YULE_WEB_STARTED) fs.writeFileSync(process.env.YULE_WEB_STARTED, '');
 
 await check('the menu and the card maker, with real key presses, print the card', async () => {
   // "2" until the instruction screen shows: a press before the menu waits is thrown away by the
@@ -496,28 +519,6 @@ await check('the card prints at its true size', async () => {
   assert(Math.abs(w - 6.67) < 0.02 && Math.abs(h - 8.89) < 0.02,
          `the page is ${w.toFixed(2)} x ${h.toFixed(2)} in`);
 }, ['pdf']);
-
-await check('speed, mute and keys from the URL: a slow machine, silent, ended by its key', async () => {
-  // Nothing is read from the page while it runs but whether it has ended, so that the test
-  // takes nothing from its pacing.
-  await until('the end from the menu', () => side.evaluate(() =>
-      !document.getElementById('gate').hidden), 90000, 250);
-  const f = await figures(side);
-  assert(await side.evaluate(() => yule.audio.ctx === null), 'a muted page made sound');
-  // Paced by the wall clock: the run's virtual time is about the time it took, set once.
-  const ratio = f.virtualSeconds / (f.endedMs / 1000);
-  sidePacing = `${f.anchors} anchor${f.anchors === 1 ? '' : 's'}, virtual time at ` +
-      `${ratio.toFixed(3)} x the wall clock`;
-  assert(f.anchors === 1, `the wall clock's pacing was set anew ${f.anchors} times`);
-  assert(ratio > 0.9 && ratio < 1.05, `virtual time ran at ${ratio.toFixed(2)} x the wall clock`);
-  const n = differingPixels(slowOpening, await sceneImage(side, 'opening'));
-  assert(n === 0, `${n} pixels differ from the native program's screen at speed 0.5`);
-});
-// Started again, the page runs without the URL's keys: they are for the first start only.
-await side.click('#gate');
-// The run's busiest part, the main page's opening and the slow page's, is over: the runner may
-// start the next engine's run (scripts/test_web.sh).
-if (process.env.YULE_WEB_STARTED) fs.writeFileSync(process.env.YULE_WEB_STARTED, '');
 
 await check('the restart button starts the program afresh', async () => {
   if (await main.isVisible('#closecard')) await main.click('#closecard');
