@@ -6,17 +6,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
-echo "== format" >&2
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+# Each step says when it ends and how long it took; the whole run's time comes last.
+run_start=$SECONDS
+step() {  # NAME COMMAND...
+  local name=$1 t0=$SECONDS
+  shift
+  echo "== $name" >&2
+  "$@"
+  echo "== $name: $((SECONDS - t0)) s" >&2
+}
+format_check() { git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror; }
 build_and_test() {
-  echo "== $1 build" >&2
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j"$jobs"
   ctest --preset "$1"
 }
-build_and_test default
+step format format_check
+step "default build" build_and_test default
 # The packages' build would run the tests the default build has just run: not twice.
-echo "== Debian packages" >&2
-DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" bash scripts/deb.sh
-build_and_test asan
-bash scripts/test_web.sh build
+step "Debian packages" env DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" \
+  bash scripts/deb.sh
+step "asan build" build_and_test asan
+step web bash scripts/test_web.sh build
+echo "== all: $((SECONDS - run_start)) s" >&2
