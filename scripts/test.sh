@@ -18,8 +18,8 @@ step() {  # NAME COMMAND...
 format_check() { git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror; }
 build_and_test() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j"$jobs"
-  ctest --preset "$1"
+  step "$1 compile" cmake --build --preset "$1" -j"$jobs"
+  step "$1 ctest" ctest --preset "$1"
 }
 step format format_check
 step "default build" build_and_test default
