@@ -26,15 +26,15 @@ compile() {  # PRESET [COMMAND PREFIX...]
 }
 
 step format format_check
-step "default compile" compile default
-step "default ctest" ctest --preset default
+cmake --preset default >/dev/null
+step "default compile: the program and its pictures" \
+  cmake --build --preset default -j"$jobs" --target runnable icons
 
 # The browser test spends its minutes mostly waiting for the carols to play in real time. So
-# the web page's build and its browser test run in the background (with the normal build's
-# program and pictures, which are ready now), while the packages and the sanitizer build
-# compile beside them at the lowest priority: the browser engines get the processor whenever
-# they want it. The sanitizer build's tests, some of them timed against the clock as the
-# browser test is, wait until it has ended.
+# the web page's build and its browser test run in the background, with the program and the
+# pictures just built, while the rest compiles beside them at the lowest priority: the browser
+# engines get the processor whenever they want it. The tests of both builds, some of them
+# timed against the clock as the browser test is, wait until it has ended.
 web_log=$PWD/build/web-test.log
 echo "== web: the page's build and browser test, in the background (log: $web_log)" >&2
 # In a process group of its own, so that the browsers it started end with it if this script
@@ -47,7 +47,8 @@ trap 'kill -- -"$web" 2>/dev/null || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The packages' build would run the tests the default build has just run: not twice.
+step "default compile: the rest" nice -n 19 cmake --build --preset default -j"$jobs"
+# The packages' build leaves out the tests, which the default build runs: not twice.
 step "Debian packages" nice -n 19 \
   env DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" bash scripts/deb.sh
 step "asan compile" compile asan nice -n 19
@@ -60,6 +61,7 @@ trap - EXIT
 echo "== (waited $((SECONDS - t0)) s) the web page's build and browser test:" >&2
 cat "$web_log" >&2
 
+step "default ctest" ctest --preset default
 step "asan ctest" ctest --preset asan
 $web_ok || { echo "The web page's build or browser test failed (above)" >&2; exit 1; }
 echo "== all: $((SECONDS - run_start)) s" >&2
