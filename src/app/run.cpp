@@ -228,8 +228,8 @@ struct RunChain {
   std::unique_ptr<CardTarget> printer;
   std::unique_ptr<Host> host;
   SampleSink* device = nullptr;  // the window's sound device, when it has one
-  std::unique_ptr<Synthesizer> synthesizer;
   WavWriter sound;
+  std::unique_ptr<Synthesizer> synthesizer;  // after the sound file: it is finished first
   std::unique_ptr<VideoRecorder> video;
   std::unique_ptr<SceneShots> sceneShots;
   std::unique_ptr<ContactSheet> sheet;
@@ -274,8 +274,9 @@ int makePrinter(const Options& options, RunChain& chain) {
   } else if (!options.cardDir.empty()) {
     printerSetup.cardDir = options.cardDir;
   }
-  // The folder is made at the first card; that it can be is told now.
-  if (options.printer.empty() && !printerSetup.cardDir.empty()) {
+  // A folder given for the cards is made at the first card; that it can be is told now. The
+  // current folder, where cards go by default, is not: a show that prints no card needs none.
+  if (options.printer.empty() && (options.cardsInDocuments || !options.cardDir.empty())) {
     if (const Status folder = checkFolderCanBe(printerSetup.cardDir); !folder) {
       message((options.cardsInDocuments ? "--cards-in-documents: " : "--card-dir: ") +
               folder.reason());
@@ -361,7 +362,7 @@ int attachSound(const Options& options, RunChain& chain) {
       message("--audio-out: " + opened.reason());
       return 1;
     }
-    chain.synthesizer->listen(&chain.sound);
+    chain.synthesizer->listen(&chain.sound, Hearing::kAside);
   }
   return 0;
 }
@@ -450,6 +451,7 @@ int runAttached() {
 int finishChain(const Options& options, RunChain& chain, int exitCode) {
   Machine& m = pc();
   m.attach(nullptr);
+  if (chain.synthesizer) chain.synthesizer->finish();  // the sound file has heard it all
   m.printer().attach(nullptr);
   if (options.headless && chain.cardWatch && chain.cardWatch->failed() && exitCode == 0)
     exitCode = 1;

@@ -30,7 +30,7 @@ ROWS
 
 # One stray picture file in the current folder does not hide the pictures elsewhere. (No
 # pictures anywhere is in exit_codes.sh.)
-if [ ! -e "$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/share/yulecard/ZEVA1.QPC" ]; then
+if [ ! -e "$YULE_FULL_DATADIR/yulecard/ZEVA1.QPC" ]; then
   mkdir stray && touch stray/ZEVA1.QPC
   (cd stray && "$build/yulecard" --headless --keys E --screenshot end.png 2>err) ||
     fail "a stray picture file: $(cat stray/err)"

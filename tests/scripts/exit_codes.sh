@@ -53,7 +53,7 @@ rm -rf run && mkdir run
 
 # No pictures anywhere: the program alone in a folder, away from its build. Every place the
 # message names is there, but for the configured one, where the install puts them.
-datadir=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/share/yulecard
+datadir=$YULE_FULL_DATADIR/yulecard
 if [ ! -e "$datadir/ZEVA1.QPC" ]; then
   mkdir alone && cp "$build/yulecard" alone/
   rc=0

@@ -159,6 +159,25 @@ printf 'XDG_DOCUMENTS_DIR="$HOME/plain"\n' >home/.config/user-dirs.dirs
 expect 1 "--cards-in-documents: cannot make the folder $PWD/home/plain/Yulecard: $PWD/home/plain: Not a directory" \
   "${athome[@]}" "$y" "${card[@]}" --cards-in-documents
 rm home/.config/user-dirs.dirs
+# The current folder is no card folder checked before the run: a show that prints no card runs
+# where it cannot write, and only a card printed there fails (as a user who cannot write there).
+mkdir readonly
+touch readonly/err  # for the messages, written there before the folder is closed
+as_reader=()
+if [ "$(id -u)" -ne 0 ]; then
+  chmod 555 readonly
+elif "${nobody[@]}" test -x "$y"; then
+  as_reader=("${nobody[@]}")
+fi
+if [ "$(id -u)" -ne 0 ] || [ ${#as_reader[@]} -ne 0 ]; then
+  (cd readonly && expect 0 "" "${as_reader[@]}" "$y" --headless --keys E)
+  (cd readonly && expect 1 "cannot write card-1.prn: Permission denied" \
+    "${as_reader[@]}" "$y" "${card[@]}")
+  ! grep -q -- "--card-dir" readonly/err || fail "told of --card-dir: $(cat readonly/err)"
+else
+  echo "skipped: a current folder that cannot be written (root, and $y out of others' reach)"
+fi
+chmod 755 readonly
 
 # --- A failed write gives its reason.
 for option in --audio-out --screenshot --contact-sheet; do

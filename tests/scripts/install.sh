@@ -66,8 +66,11 @@ grep -qx "Exec=$program --cards-in-documents" \
 appstreamcli validate --pedantic --no-net \
   "$prefix/$YULE_DATADIR/metainfo/org.yulecard.yulecard.metainfo.xml" >"$dir/appstream" ||
   fail "appstreamcli: $(cat "$dir/appstream")"
+# man-db's sandbox is off: it rejects what libfaketime (the time variation of a reproducibility
+# check) does in every process, and then no page renders.
 for page in man6/yulecard.6.gz man1/qpc.1.gz man1/escp2pdf.1.gz; do
-  out=$(MANWIDTH=80 man --warnings -l "$prefix/$YULE_MANDIR/$page" 2>"$dir/warnings")
+  out=$(MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man --warnings -l "$prefix/$YULE_MANDIR/$page" \
+    2>"$dir/warnings") || fail "$page: man failed: $(cat "$dir/warnings")"
   [ ! -s "$dir/warnings" ] || fail "$page: $(cat "$dir/warnings")"
   grep -q "^NAME" <<<"$out" || fail "$page does not render"
 done

@@ -1,7 +1,13 @@
 #include "host/audio/synthesizer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace yule {
 
@@ -104,19 +110,134 @@ std::span<const float> ToneRenderer::render(const SoundSpan& span) {
   return {out, count};
 }
 
+// The spans handed to the thread, their entries side by side.
+struct Synthesizer::Batch {
+  struct Span {
+    VTime cutOff = kNoCutOff;
+    std::size_t count = 0;
+    VTime upTo = 0;
+  };
+  std::vector<Span> spans;
+  std::vector<SpeakerEntry> entries;
+};
+
+// The thread that renders the batches in turn and hands their samples to the sinks. The
+// machine's thread waits for it only when it is kQueued batches behind, and at finish().
+class Synthesizer::Aside {
+ public:
+  explicit Aside(Synthesizer& owner) : owner_(owner) {
+    // Signals stay with the machine's thread, whose handlers end the run.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  ~Aside() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+  }
+
+  void hand(std::unique_ptr<Batch> batch) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return queue_.size() < kQueued; });
+    queue_.push_back(std::move(batch));
+    lock.unlock();
+    work_.notify_one();
+  }
+
+  void finish() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+ private:
+  static constexpr std::size_t kQueued = 4;
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::unique_ptr<Batch> batch = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      const SpeakerEntry* entries = batch->entries.data();
+      for (const Batch::Span& s : batch->spans) {
+        owner_.hear(SoundSpan{s.cutOff, entries, s.count, s.upTo});
+        entries += s.count;
+      }
+      batch.reset();
+      lock.lock();
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  Synthesizer& owner_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<std::unique_ptr<Batch>> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the rest is set up
+};
+
+Synthesizer::Synthesizer(Host& inner) : HostDecorator(inner) {}
+
+Synthesizer::~Synthesizer() {
+  finish();
+}
+
+void Synthesizer::listen(SampleSink* sink, Hearing hearing) {
+  finish();
+  sinks_.push_back({sink, hearing});
+}
+
 void Synthesizer::stopListening(SampleSink* sink) {
-  sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+  finish();
+  std::erase_if(sinks_, [sink](const Listener& l) { return l.sink == sink; });
+}
+
+void Synthesizer::hear(const SoundSpan& span) {
+  const std::span<const float> samples = renderer_.render(span);
+  if (!samples.empty()) {
+    for (const Listener& l : sinks_)
+      l.sink->samples(samples.data(), samples.size());
+  }
+}
+
+void Synthesizer::handAside() {
+  if (!gathered_) return;
+  if (!aside_) aside_ = std::make_unique<Aside>(*this);
+  aside_->hand(std::move(gathered_));
+}
+
+void Synthesizer::finish() {
+  handAside();
+  if (aside_) aside_->finish();
 }
 
 void Synthesizer::sound(const SoundSpan& span) {
   if (sinks_.empty()) {
     renderer_.skip(span);  // kept up with, so that a sink added later hears the right tones
+  } else if (std::any_of(sinks_.begin(), sinks_.end(),
+                         [](const Listener& l) { return l.hearing == Hearing::kInline; })) {
+    hear(span);
   } else {
-    const std::span<const float> samples = renderer_.render(span);
-    if (!samples.empty()) {
-      for (SampleSink* sink : sinks_)
-        sink->samples(samples.data(), samples.size());
+    // Gathered, and handed over a second of sound at a time.
+    if (!gathered_) {
+      gathered_ = std::make_unique<Batch>();
+      gatheredFrom_ = sampleAt(span.upTo);
     }
+    gathered_->spans.push_back({span.cutOff, span.count, span.upTo});
+    gathered_->entries.insert(gathered_->entries.end(), span.entries, span.entries + span.count);
+    if (sampleAt(span.upTo) - gatheredFrom_ >= kAudioRate) handAside();
   }
   HostDecorator::sound(span);
 }
@@ -198,15 +319,19 @@ ToneTable::ToneTable(int hz) : hz_(hz) {
     slope[j] = -slope[j - n / 2];
   }
   constexpr double kPer24 = 1.0 / 16777216.0;
+  // Each coefficient in a row of its own, so that a sample reads its four at one index.
   cubics_.resize(4 * n);
+  float* const row0 = cubics_.data();
+  float* const row1 = row0 + n;
+  float* const row2 = row1 + n;
+  float* const row3 = row2 + n;
   for (std::size_t j = 0; j < n; ++j) {
     const double p0 = value[j], p1 = value[j + 1], m0 = slope[j], m1 = slope[j + 1];
-    float* c = &cubics_[4 * j];
     // In powers of the fraction of the step as read: a whole number below 2^24.
-    c[0] = static_cast<float>(p0);
-    c[1] = static_cast<float>(m0 * kPer24);
-    c[2] = static_cast<float>((3.0 * (p1 - p0) - 2.0 * m0 - m1) * kPer24 * kPer24);
-    c[3] = static_cast<float>((2.0 * (p0 - p1) + m0 + m1) * kPer24 * kPer24 * kPer24);
+    row0[j] = static_cast<float>(p0);
+    row1[j] = static_cast<float>(m0 * kPer24);
+    row2[j] = static_cast<float>((3.0 * (p1 - p0) - 2.0 * m0 - m1) * kPer24 * kPer24);
+    row3[j] = static_cast<float>((2.0 * (p0 - p1) + m0 + m1) * kPer24 * kPer24 * kPer24);
   }
 }
 
@@ -242,12 +367,16 @@ void ToneTable::put(VTime start, VTime end, std::int64_t first, std::size_t coun
     return static_cast<std::uint64_t>(static_cast<double>(phase) * toPlace);
   };
   const std::uint64_t step = place(samplePhase);
-  const std::uint64_t mask = (std::uint64_t{1} << bits_) - 1;
-  const float* cubics = cubics_.data();
-  const auto read = [cubics, mask](std::uint64_t at) {
-    const float* c = cubics + 4 * ((at >> 40) & mask);
+  const std::size_t n = std::size_t{1} << bits_;
+  const std::uint64_t mask = n - 1;
+  const float* const c0 = cubics_.data();
+  const float* const c1 = c0 + n;
+  const float* const c2 = c1 + n;
+  const float* const c3 = c2 + n;
+  const auto read = [=](std::uint64_t at) {
+    const std::size_t j = (at >> 40) & mask;
     const float t = static_cast<float>(static_cast<std::int32_t>((at >> 16) & 0xFFFFFFu));
-    return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+    return c0[j] + t * (c1[j] + t * (c2[j] + t * c3[j]));
   };
   // Samples from fadeFrom to fadeTo are surely in neither fade (a sample or two to spare).
   const std::int64_t fadeFrom =
@@ -268,48 +397,50 @@ void ToneTable::put(VTime start, VTime end, std::int64_t first, std::size_t coun
     const std::int64_t to = std::min(block + kPhaseBlock, last);
     std::uint64_t at = place(phase) + static_cast<std::uint64_t>(from - block) * step;
     float* o = out + (from - first);
-    // The samples clear of both fades, and those that may lie in one.
+    // The samples clear of both fades, and those on either side that may lie in one.
     const std::int64_t bodyFrom = std::clamp(fadeFrom, from, to);
     const std::int64_t bodyTo = std::clamp(fadeTo, bodyFrom, to);
-    for (std::int64_t m = from; m < to; ++m, ++o, at += step) {
-      if (m == bodyFrom) {
-        // Four at a time, each from its own place, so that the four run side by side.
-        for (; m + 4 <= bodyTo; m += 4, o += 4, at += 4 * step) {
-          const float v0 = read(at), v1 = read(at + step), v2 = read(at + 2 * step),
-                      v3 = read(at + 3 * step);
-          if constexpr (kAdd) {
-            o[0] += v0;
-            o[1] += v1;
-            o[2] += v2;
-            o[3] += v3;
-          } else {
-            o[0] = v0;
-            o[1] = v1;
-            o[2] = v2;
-            o[3] = v3;
-          }
-        }
-        for (; m < bodyTo; ++m, ++o, at += step) {
-          if constexpr (kAdd) {
-            *o += read(at);
-          } else {
-            *o = read(at);
-          }
-        }
-        if (m == to) break;
-      }
+    const auto edge = [&](std::int64_t m) {
       float v = read(at);
       const std::int64_t since = m * kTicksPerSecond - startSteps;
-      const double edge = static_cast<double>(std::min(since, length - since));
-      if (edge < fadeSteps) {
-        v *= static_cast<float>(fadeGain(std::max(edge, 0.0) / fadeSteps));
-      }
+      const double near = static_cast<double>(std::min(since, length - since));
+      if (near < fadeSteps) v *= static_cast<float>(fadeGain(std::max(near, 0.0) / fadeSteps));
       if constexpr (kAdd) {
-        *o += v;
+        *o++ += v;
       } else {
-        *o = v;
+        *o++ = v;
+      }
+      at += step;
+    };
+    for (std::int64_t m = from; m < bodyFrom; ++m)
+      edge(m);
+    std::int64_t m = bodyFrom;
+    // Four at a time, each from its own place: the compiler runs the four side by side, their
+    // sums in one register.
+    for (; m + 4 <= bodyTo; m += 4, o += 4, at += 4 * step) {
+      const float v0 = read(at), v1 = read(at + step), v2 = read(at + 2 * step),
+                  v3 = read(at + 3 * step);
+      if constexpr (kAdd) {
+        o[0] += v0;
+        o[1] += v1;
+        o[2] += v2;
+        o[3] += v3;
+      } else {
+        o[0] = v0;
+        o[1] = v1;
+        o[2] = v2;
+        o[3] = v3;
       }
     }
+    for (; m < bodyTo; ++m, ++o, at += step) {
+      if constexpr (kAdd) {
+        *o += read(at);
+      } else {
+        *o = read(at);
+      }
+    }
+    for (std::int64_t m = bodyTo; m < to; ++m)
+      edge(m);
   }
 }
 

@@ -73,23 +73,49 @@ class SampleSink {
   virtual void samples(const float* samples, std::size_t count) = 0;
 };
 
+// Where a sink hears the sound.
+enum class Hearing {
+  kInline,  // on the thread that runs the machine, as each span comes
+  kAside,   // on the synthesizer's own thread, in order, a little later: finish() waits for it
+};
+
 // A host in front of another that renders each span's sound once for every sink that listens,
-// and passes the span on to the host behind it as it is.
+// and passes the span on to the host behind it as it is. While every sink hears aside, the
+// sound is rendered on a thread of the synthesizer's own, a second or so of it at a time, so
+// that the machine runs on meanwhile.
 class Synthesizer final : public HostDecorator {
  public:
-  using HostDecorator::HostDecorator;
+  explicit Synthesizer(Host& inner);
+  Synthesizer(const Synthesizer&) = delete;
+  Synthesizer& operator=(const Synthesizer&) = delete;
+  ~Synthesizer() override;  // finishes first
 
   // Adds a sink (not owned); it hears the sound from the next span on.
-  void listen(SampleSink* sink) { sinks_.push_back(sink); }
-  // Removes a sink; with none left, no samples are made.
+  void listen(SampleSink* sink, Hearing hearing = Hearing::kInline);
+  // Removes a sink, once it has heard every span taken so far; with none left, no samples are
+  // made.
   void stopListening(SampleSink* sink);
   bool listened() const { return !sinks_.empty(); }
 
   void sound(const SoundSpan& span) override;
+  // Returns once the sinks have heard every span taken so far.
+  void finish();
 
  private:
-  std::vector<SampleSink*> sinks_;
-  ToneRenderer renderer_;
+  struct Batch;
+  class Aside;
+  void hear(const SoundSpan& span);  // renders the span for every sink
+  void handAside();                  // the spans gathered so far go to the thread
+
+  struct Listener {
+    SampleSink* sink;
+    Hearing hearing;
+  };
+  std::vector<Listener> sinks_;
+  ToneRenderer renderer_;  // used by one thread at a time: the thread only while it has work
+  std::unique_ptr<Batch> gathered_;  // spans not yet handed to the thread
+  std::int64_t gatheredFrom_ = 0;    // the sample they start at
+  std::unique_ptr<Aside> aside_;     // the thread, once it has had work
 };
 
 }  // namespace yule

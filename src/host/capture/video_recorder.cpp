@@ -1,6 +1,7 @@
 #include "host/capture/video_recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "files/file_names.h"
+#include "files/output_file.h"
 #include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
@@ -30,10 +32,14 @@ std::string clockText(VTime t) {
   return text;
 }
 
-// A name for the file while ffmpeg writes it: hidden, beside the final one, created here so that
-// a place that cannot be written is told before anything starts.
+// A name for a file that ffmpeg writes: hidden, beside the final one (for a device or FIFO, in
+// the temporary folder), created here so that a place that cannot be written is told before
+// anything starts.
 Result<fs::path> makeTempFile(const fs::path& path, const char* tag) {
-  const fs::path dir = path.parent_path();
+  struct stat st {};
+  const bool direct = ::stat(path.c_str(), &st) == 0 &&
+                      (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode));
+  const fs::path dir = direct ? fs::temp_directory_path() : path.parent_path();
   for (int n = 0; n < 100; ++n) {
     // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+ here.
     std::string name = ".";
@@ -49,6 +55,27 @@ Result<fs::path> makeTempFile(const fs::path& path, const char* tag) {
     if (errno != EEXIST) break;
   }
   return Status::failure("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+// The finished video into its place through the one "whole or nothing" writer, which follows a
+// link to its target and writes a device or FIFO as it is.
+Status copyInto(OutputFile& out, const fs::path& from) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr)
+    return Status::failure("cannot read the encoded file: " + std::string(std::strerror(errno)));
+  std::vector<char> buffer(1 << 20);
+  std::size_t n = 0;
+  bool ok = true;
+  while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+    ok = std::fwrite(buffer.data(), 1, n, out.stream()) == n;
+  const int err = errno;
+  const bool readFailed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (readFailed) return Status::failure("cannot read the encoded file");
+  std::string error;
+  if (!ok) return Status::failure(std::strerror(err));
+  if (!out.commit(error)) return Status::failure(error);
+  return {};
 }
 
 }  // namespace
@@ -148,6 +175,8 @@ Result<std::unique_ptr<VideoRecorder>> VideoRecorder::start(const fs::path& path
     if (!made) return Status::failure("--record: " + made.reason());
     *temps[i].first = *made;
   }
+  if (std::string error; !r->output_.open(path, error))
+    return Status::failure("--record: " + error);
   const fs::path& pictureOut = mp4 ? r->pictureTemp_ : r->outputTemp_;
   // Both are fed through queues: the run goes on while the frames' encoder takes what came
   // before, so that the sound, the slower encode, has all of its input as early as can be.
@@ -183,6 +212,7 @@ VideoRecorder::~VideoRecorder() {
 }
 
 void VideoRecorder::removeTemps() {
+  output_.abandon();  // nothing once the video is in place
   std::error_code ec;
   for (fs::path* temp : {&pictureTemp_, &soundTemp_, &outputTemp_}) {
     if (!temp->empty()) fs::remove(*temp, ec);
@@ -458,18 +488,13 @@ Status VideoRecorder::finish(VTime end) {
     done = mux.start(ffmpeg_, muxArguments(pictureTemp_, soundTemp_, outputTemp_));
     if (done) done = mux.finish();
   }
-  if (done) {
-    std::error_code ec;
-    fs::rename(outputTemp_, path_, ec);
-    if (ec) done = Status::failure("cannot name the file: " + ec.message());
-  }
+  if (done) done = copyInto(output_, outputTemp_);
   if (!done) {
     status_ = Status::failure("--record " + path_.string() + ": " + done.reason());
     reported_ = true;
     removeTemps();
     return status_;
   }
-  outputTemp_.clear();
   removeTemps();
   report(end - origin_, true);
   return {};

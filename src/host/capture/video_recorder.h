@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/audio/synthesizer.h"
 #include "host/capture/ffmpeg_process.h"
 #include "host/capture/matroska_stream.h"
@@ -115,6 +116,7 @@ class VideoRecorder final : public HostDecorator, public SampleSink {
   VideoFormat format_;
   std::filesystem::path path_;
   std::filesystem::path pictureTemp_, soundTemp_, outputTemp_;  // beside path_, hidden
+  OutputFile output_;  // where the finished video goes, put in place at the end
   std::filesystem::path ffmpeg_;
   FfmpegProcess picture_;
   FfmpegProcess sound_;  // MP4 only

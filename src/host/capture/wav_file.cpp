@@ -1,11 +1,13 @@
 #include "host/capture/wav_file.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -68,27 +70,25 @@ std::int32_t floorOf(float y) {
   return whole + up - down;
 }
 
-// The samples from -1 up to 1 (not quite: up to 32767.5 / 32768), as 16-bit ones, through
-// `wide`, which holds `count` of them. Returns false, with `pcm` to be made again, when any lies
-// outside that, or is NaN. The loops have no branch, so the compiler runs them four and eight
-// samples at a time.
-bool toPcm16Inside(const float* samples, std::size_t count, std::int32_t* wide, std::int16_t* pcm) {
-  std::uint32_t outside = 0;
+// The samples from -1 up to 1 (not quite: up to 32767.5 / 32768), as 16-bit ones. Returns false,
+// with `pcm` to be made again, when any lies outside that, or is NaN. The loop has no branch, so
+// the compiler runs it eight samples at a time; the whole number is shifted up and back before
+// it is narrowed, which keeps the sum in 32 bits rather than narrowing each of its terms.
+bool toPcm16Inside(const float* samples, std::size_t count, std::int16_t* pcm) {
+  std::int32_t inside = -1;  // all ones while every sample so far lies inside
   for (std::size_t i = 0; i < count; ++i) {
     const float y = samples[i] * 32768.0f;
-    const std::uint32_t inside = std::fabs(y) < 32767.5f;
-    outside |= inside ^ 1u;
+    const std::int32_t in = -static_cast<std::int32_t>(std::fabs(y) < 32767.5f);
+    inside &= in;
     // y where it lies inside, else 0: the whole part of either is a 32-bit number.
-    std::uint32_t bits;
+    std::int32_t bits;
     std::memcpy(&bits, &y, sizeof bits);
-    bits &= 0u - inside;
+    bits &= in;
     float kept;
     std::memcpy(&kept, &bits, sizeof kept);
-    wide[i] = floorOf(kept);
+    pcm[i] = static_cast<std::int16_t>((floorOf(kept) * 65536) >> 16);
   }
-  for (std::size_t i = 0; i < count; ++i)
-    pcm[i] = static_cast<std::int16_t>(wide[i]);
-  return outside == 0;
+  return inside != 0;
 }
 
 // The same for any samples, one at a time.
@@ -136,9 +136,10 @@ Status WavWriter::open(const std::filesystem::path& path, int sampleRate) {
 void WavWriter::write(const float* samples, std::size_t count) {
   if (file_ == nullptr) return;
   while (count > 0) {
-    const std::size_t n = std::min({count, pcm_.size() - held_, std::size(wide_)});
+    // In pieces, so that a sample to be clipped has only its own piece made again.
+    const std::size_t n = std::min({count, pcm_.size() - held_, std::size_t{4096}});
     std::int16_t* pcm = pcm_.data() + held_;
-    if (!toPcm16Inside(samples, n, wide_, pcm)) toPcm16Clipped(samples, n, pcm);
+    if (!toPcm16Inside(samples, n, pcm)) toPcm16Clipped(samples, n, pcm);
     if constexpr (std::endian::native != std::endian::little) {
       for (std::size_t i = 0; i < n; ++i) {
         const auto v = static_cast<std::uint16_t>(pcm[i]);
@@ -153,9 +154,50 @@ void WavWriter::write(const float* samples, std::size_t count) {
 }
 
 void WavWriter::flush() {
-  if (held_ > 0 && std::fwrite(pcm_.data(), 2, held_, static_cast<std::FILE*>(file_)) != held_)
-    fail();
+  if (held_ == 0) return;
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return !busy_; });
+  if (!thread_.joinable()) {
+    // Signals stay with the thread that runs the machine, whose handlers end the run.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    stopping_ = false;
+    thread_ = std::thread([this] { writeOnThread(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  writing_.swap(pcm_);
+  if (pcm_.size() < writing_.size()) pcm_.resize(writing_.size());
+  toWrite_ = held_;
   held_ = 0;
+  busy_ = true;
+  lock.unlock();
+  work_.notify_one();
+}
+
+void WavWriter::writeOnThread() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return busy_ || stopping_; });
+    if (!busy_) return;
+    lock.unlock();
+    if (std::fwrite(writing_.data(), 2, toWrite_, static_cast<std::FILE*>(file_)) != toWrite_)
+      fail();
+    lock.lock();
+    busy_ = false;
+    done_.notify_all();
+  }
+}
+
+void WavWriter::drain() {
+  if (!thread_.joinable()) return;
+  {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+    stopping_ = true;
+  }
+  work_.notify_one();
+  thread_.join();
 }
 
 void WavWriter::fail() {
@@ -167,6 +209,7 @@ Status WavWriter::close() {
   if (file_ == nullptr) return {};
   std::FILE* f = static_cast<std::FILE*>(file_);
   flush();
+  drain();
   file_ = nullptr;
   if (std::fflush(f) != 0) fail();
   // A device or a FIFO keeps the header as it was first written: it cannot be gone back to.

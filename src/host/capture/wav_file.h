@@ -1,10 +1,13 @@
 #pragma once
 // WAV sound files: --audio-out writes the run's sound into one, tests read them back. Plain
 // 16-bit PCM, written here, so that the program needs no sound-file library.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/output_file.h"
@@ -13,7 +16,8 @@
 
 namespace yule {
 
-// A mono 16-bit WAV file written as the samples come.
+// A mono 16-bit WAV file written as the samples come. Each megabyte goes to the file on a thread
+// of the writer's own while the next one is made.
 class WavWriter final : public SampleSink {
  public:
   WavWriter() = default;
@@ -35,13 +39,23 @@ class WavWriter final : public SampleSink {
   void* file_ = nullptr;           // its stream (std::FILE*), unbuffered
   std::vector<std::int16_t> pcm_;  // the samples on their way to it, in the file's byte order
   std::size_t held_ = 0;           // how many pcm_ holds
-  std::int32_t wide_[1024];        // samples on their way to pcm_
   std::filesystem::path path_;
   int sampleRate_ = 0;
   bool failed_ = false;
   int err_ = 0;  // why the first failed write failed
   void fail();   // notes a failed write, and its errno
-  void flush();  // writes what pcm_ holds
+  void flush();  // hands what pcm_ holds to the thread, and takes the buffer it is done with
+  void drain();  // waits until the thread has written what it was handed, and stops it
+
+  // The thread and what it writes; failed_ and err_ too are its own while it is busy.
+  std::vector<std::int16_t> writing_;
+  std::size_t toWrite_ = 0;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+  void writeOnThread();
 };
 
 struct WavSound {

@@ -154,6 +154,52 @@ TEST(SynthesizerTest, ASinkAddedLaterHearsTheToneSoundingThen) {
   EXPECT_EQ(late.kept.size(), tail.size());
 }
 
+// A sink that hears aside hears, once finish() returns, the very samples an inline one hears:
+// over many seconds (the thread takes them a second at a time), through a cut-off, and up to
+// the span where it stops listening; the host behind gets every span at once all the same.
+TEST(SynthesizerTest, ASinkAsideHearsWhatOneInlineHears) {
+  struct Keeper final : Host, SampleSink {
+    void present(const ScreenBuffer&, const Palette&) override {}
+    void sound(const SoundSpan& span) override { entries += span.count; }
+    void pumpInput(Keyboard&) override {}
+    void pace(VTime) override {}
+    void report(std::string_view) override {}
+    void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
+    std::size_t entries = 0;
+    std::vector<float> kept;
+  } inlined, aside;
+  Speaker a, b;
+  for (Speaker* sp : {&a, &b}) {
+    for (int i = 0; i < 240; ++i) {
+      sp->append(262 + 37 * (i % 11), 20 + i % 7, 0);
+      if (i % 5 == 4) sp->append(0, 5, 0);
+    }
+  }
+  Synthesizer one(inlined), other(aside);
+  one.listen(&inlined);
+  other.listen(&aside, Hearing::kAside);
+  VTime upTo = 0;
+  bool cut = false;
+  for (int i = 0; upTo < a.queueEnd(); ++i) {
+    upTo += (i % 3 + 1) * 7 * kUnit;
+    if (!cut && toSeconds(upTo) > 3.5) {  // the music stops short, in a tone
+      a.cutOff(upTo - 3 * kUnit);
+      b.cutOff(upTo - 3 * kUnit);
+      cut = true;
+    }
+    one.sound(a.takeSpan(upTo));
+    other.sound(b.takeSpan(upTo));
+  }
+  EXPECT_EQ(aside.entries, inlined.entries);
+  other.finish();
+  ASSERT_TRUE(cut);
+  ASSERT_EQ(aside.kept.size(), inlined.kept.size());
+  EXPECT_TRUE(aside.kept == inlined.kept);
+  other.stopListening(&aside);
+  other.sound(b.takeSpan(upTo + 100 * kUnit));
+  EXPECT_EQ(aside.kept.size(), inlined.kept.size());
+}
+
 // The tabled wave against the sum of its sines, worked out here the long way: odd harmonics at
 // 1/k, full strength to 16 kHz, rolled off by a raised cosine to nothing at 21 kHz, at most 512.
 // From the lowest pitch the music can play to the highest, at any phase of the samples.

@@ -1,7 +1,10 @@
 // --record: whole runs sent through ffmpeg, and the files read back with ffmpeg and ffprobe.
 #include "host/capture/video_recorder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -310,6 +314,48 @@ TEST(VideoRecorderTest, AGifHoldsTheFourColoursExactlyAtFiftyFramesASecond) {
   EXPECT_NEAR(
       std::stod(run("ffprobe -v error -show_entries format=duration -of csv=p=0 " + quoted(file))),
       length, 0.05);
+}
+
+// The finished video goes where the other outputs' files go: through a link (one whose target
+// is not there yet too) to its target, the link kept, and into a FIFO as it is, the FIFO kept;
+// no hidden file is left beside either.
+TEST(VideoRecorderTest, AVideoGoesThroughALinkAndIntoAFifoAsOtherFilesDo) {
+  testing::ProcessTempDir dir("yulecard-record-places");
+  fs::create_directory(dir.path() / "real");
+  const fs::path link = dir.path() / "link.gif", fifo = dir.path() / "pipe.gif";
+  fs::create_symlink("real/show.gif", link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SoundKeeper host;
+  recordRun("E", link, host, nullptr);
+  EXPECT_TRUE(fs::is_symlink(link));
+  const std::string gif = run("cat " + quoted(dir.path() / "real" / "show.gif"));
+  EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+
+  // The reader is there first, and takes what comes until the writer closes.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  auto read = std::async(std::launch::async, [fd] {
+    std::string got;
+    char buffer[65536];
+    for (int idle = 0; idle < 60'000;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        got.append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 && !got.empty()) {
+        break;  // the writer closed
+      } else {
+        ::usleep(1000);
+        ++idle;
+      }
+    }
+    ::close(fd);
+    return got;
+  });
+  recordRun("E", fifo, host, nullptr);
+  EXPECT_EQ(read.get(), gif);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST(VideoRecorderTest, WithAWindowTheRecordingGoesAlongsideTheShow) {
