@@ -46,12 +46,14 @@ set +m
 trap 'kill -- -"$web" 2>/dev/null || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# At the lowest priority while the web page's test runs; after it, as anything else.
+beside_web() { if kill -0 "$web" 2>/dev/null; then nice -n 19 "$@"; else "$@"; fi; }
 
-step "default compile: the rest" nice -n 19 cmake --build --preset default -j"$jobs"
+step "default compile: the rest" beside_web cmake --build --preset default -j"$jobs"
 # The packages' build leaves out the tests, which the default build runs: not twice.
-step "Debian packages" nice -n 19 \
+step "Debian packages" beside_web \
   env DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" bash scripts/deb.sh
-step "asan compile" compile asan nice -n 19
+step "asan compile" compile asan beside_web
 
 echo "== waiting for the web page's build and browser test" >&2
 t0=$SECONDS
