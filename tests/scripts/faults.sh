@@ -61,7 +61,7 @@ expect 0 "is not run" "${athome[@]}" "$y" "${card[@]}"
 chmod 755 home/.config/yulecard
 # (Typed keys, not --card: the run goes on after the card, so the command has all the time it needs.)
 expect 0 "" "${athome[@]}" "$y" --headless --keys '2{Space}Ann{Enter}Bob{Enter}{Esc}E'
-for _ in $(seq 100); do [ -e RAN ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -e RAN ] && break; sleep 0.1; done  # 60 s: a bound for a busy machine
 [ -e RAN ] || fail "the user's own settings file: its command did not run: $(cat err)"
 rm RAN
 chmod 666 "$conf"
@@ -93,7 +93,13 @@ head -c 3000000 /dev/zero | "$y" --headless --keys-file - 2>err || rc=$?
 expect 0 "" "$y" --headless --keys-file keys-fifo
 "$y" --headless --keys-file keys-fifo 2>err &
 pid=$!
-sleep 0.3
+# Once it waits for a writer to open the FIFO, as the system tells (up to 30 s on a busy machine).
+for _ in $(seq 600); do
+  [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ] && break
+  sleep 0.05
+done
+[ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ] ||
+  { kill "$pid" 2>/dev/null; fail "the run did not come to wait for a key FIFO: $(cat err)"; }
 kill -TERM "$pid"
 rc=0
 timeout 5 tail --pid="$pid" -f /dev/null || fail "SIGTERM did not end a wait for a key FIFO"
@@ -191,10 +197,13 @@ if command -v ffmpeg >/dev/null; then
   mkdir hup && cd hup
   "$y" --headless --keys 1E --record x.mp4 --audio-out x.wav --printer x.pdf 2>err &
   pid=$!
-  for _ in $(seq 600); do
+  for _ in $(seq 1200); do  # 60 s: a bound for a busy machine
     [ -n "$(find . -name '.x.mp4.*.video' -size +100k)" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
+  [ -n "$(find . -name '.x.mp4.*.video' -size +100k)" ] ||
+    { kill "$pid" 2>/dev/null; fail "SIGHUP: the recording did not get going: $(cat err)"; }
   children=$(pgrep -P "$pid" || true)
   [ -n "$children" ] || fail "SIGHUP: no ffmpeg was running"
   kill -HUP "$pid"

@@ -12,10 +12,14 @@ for row in "INT 130" "TERM 143"; do
   "$build/yulecard" --headless --keys 1E --record r.mp4 --audio-out a.wav 2>err &
   pid=$!
   # Well into the run: the recording's part files are there and some sound has been written.
-  for _ in $(seq 200); do
+  # (60 s: a bound for a busy machine, where the encoder may take long to start.)
+  for _ in $(seq 1200); do
     [ -n "$(find . -name '.r.mp4.*.video' -size +100k)" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
+  [ -n "$(find . -name '.r.mp4.*.video' -size +100k)" ] ||
+    { kill "$pid" 2>/dev/null; fail "SIG$signal: the recording did not get going: $(cat err)"; }
   kill -"$signal" "$pid"
   rc=0
   wait "$pid" || rc=$?

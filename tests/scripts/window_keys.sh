@@ -13,33 +13,27 @@ start_window_test 1024x768
 # for ever: the 30 s are only a bound for a busy machine's exit.
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 ctrl+F9 >/dev/null ||
+"$build/x_window" Yulecard ctrl+F2 "title:Yulecard - paused" ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
-kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
-wait $prog || fail "the paused run quit with an error"
+wait_exit $prog || fail "the paused run quit with an error"
 # So does Ctrl-C (SIGINT), with its exit code, and the sound file is finished.
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/int.wav" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard sleep:300 ctrl+F2 sleep:200 >/dev/null ||
+"$build/x_window" Yulecard ctrl+F2 "title:Yulecard - paused" >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
 kill -INT $prog
-for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
-kill -0 $prog 2>/dev/null && { kill -9 $prog; fail "a paused run did not end on SIGINT"; }
 rc=0
-wait $prog || rc=$?
+wait_exit $prog || rc=$?
 [ "$rc" -eq 130 ] || fail "SIGINT while paused: exit code $rc"
 wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
 
 # The program at its menu (no pictures: a black screen), asked for a window far too big.
 "$build/yulecard" --pictures "$build/test-pictures" --scale 16 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard geometry ctrl+F5 sleep:300 F11 ctrl+F6 sleep:300 ctrl+F9 >"$work/out" ||
+"$build/x_window" Yulecard geometry ctrl+F5 F11 fullscreen ctrl+F6 ctrl+F9 >"$work/out" ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-set +e
-wait $prog
-rc=$?
-set -e
+rc=0
+wait_exit $prog || rc=$?
 [ "$rc" -eq 0 ] || fail "Ctrl+F9 gave exit code $rc"
 read -r x y w h sw sh <"$work/out"
 echo "16x window: $w x $h at $x,$y on $sw x $sh"
@@ -58,17 +52,17 @@ grep -qx "volume = 90" "$conf" || fail "the volume was not remembered"
 printf '[window]\nwidth = huge\n' >"$conf"
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard F11 sleep:300 ctrl+F9 >/dev/null || { kill $prog; fail "x_window"; }
-wait $prog
+"$build/x_window" Yulecard F11 fullscreen ctrl+F9 >/dev/null || { kill $prog; fail "x_window"; }
+wait_exit $prog
 grep -q "yulecard.conf:2: width" "$work/stderr" || fail "the malformed line was not named"
 [ "$(cat "$conf")" = "$(printf '[window]\nwidth = huge')" ] || fail "a malformed file was written"
 
 # Ctrl and a letter reach the PC as a control character; the window keys do not reach it.
 "$build/window_probe" keys >"$work/keys" 2>"$work/stderr" &
 probe=$!
-"$build/x_window" Yulecard ctrl+a ctrl+z ctrl+F5 a F1 sleep:200 ctrl+F9 ||
+"$build/x_window" Yulecard ctrl+a ctrl+z ctrl+F5 a F1 ctrl+F9 ||
   { kill $probe; fail "x_window"; }
-wait $probe
+wait_exit $probe
 [ "$(tr '\n' ' ' <"$work/keys")" = "01 1a 61 003b " ] || fail "keys: $(cat "$work/keys")"
 
 # The window's own pixels and a texture show the same frames under X.

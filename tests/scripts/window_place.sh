@@ -18,7 +18,7 @@ run() {
   "$build/yulecard" --pictures "$build/pictures" --keys "" 2>"$work/stderr" &
   local prog=$!
   "$build/x_window" Yulecard "$@" ctrl+F9 >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
-  wait $prog || fail "the run failed"
+  wait_exit $prog || fail "the run failed"
 }
 
 for manager in none openbox; do
@@ -26,17 +26,17 @@ for manager in none openbox; do
     openbox >/dev/null 2>&1 &
     wm=$!
     trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-    sleep 0.5
+    "$build/x_window" --manager || fail "openbox did not start"
   fi
   # Three starts at a remembered place, then fullscreen and back.
   printf '[window]\nwidth = 640\nheight = 480\nx = 100\ny = 150\n' >"$conf"
   for start in 1 2 3; do
-    run sleep:200 geometry
+    run geometry:100,150,640,480
     read -r x y w h _ <"$work/out"
     echo "$manager, start $start: $w x $h at $x,$y"
     [ "$x $y $w $h" = "100 150 640 480" ] || fail "start $start moved the window to $x,$y"
   done
-  run sleep:200 F11 sleep:500 geometry F11 sleep:500 geometry
+  run F11 fullscreen F11 geometry:100,150,640,480
   read -r x y w h sw sh <<<"$(head -n1 "$work/out")"
   echo "$manager, fullscreen: $w x $h at $x,$y"
   [ "$x $y $w $h" = "0 0 $sw $sh" ] || fail "fullscreen is $w x $h at $x,$y on $sw x $sh"
@@ -47,9 +47,9 @@ for manager in none openbox; do
   rm "$conf"
   "$build/yulecard" --pictures "$build/pictures" --keys "" --fullscreen 2>"$work/stderr" &
   prog=$!
-  "$build/x_window" Yulecard sleep:300 geometry F11 sleep:500 geometry ctrl+F9 >"$work/out" ||
+  "$build/x_window" Yulecard fullscreen F11 windowed ctrl+F9 >"$work/out" ||
     { kill $prog 2>/dev/null; fail "x_window"; }
-  wait $prog || fail "the fullscreen run failed"
+  wait_exit $prog || fail "the fullscreen run failed"
   read -r x y w h sw sh <<<"$(head -n1 "$work/out")"
   [ "$x $y $w $h" = "0 0 $sw $sh" ] || fail "--fullscreen is $w x $h at $x,$y on $sw x $sh"
   read -r x y w h _ <<<"$(tail -n1 "$work/out")"

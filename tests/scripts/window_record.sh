@@ -9,15 +9,16 @@ source "$(dirname "$0")/../support/xvfb.sh"
 start_window_test 1024x768
 command -v ffprobe >/dev/null || { echo "ffprobe is not installed"; exit 1; }
 
-# Recording from the key, then paused (the picture stands still): without a notice (a), with
-# "sound off" over it (b), the recording stopped while it shows, and quit at once.
+# Recording from the key for a while, then paused (the picture stands still): once the picture
+# has held still for longer than a notice shows (2 s), without a notice (a); with "sound off"
+# over it as soon as it shows (b), the recording stopped while it shows, and quit at once.
 "$build/yulecard" --pictures "$build/pictures" --record "$work/run.mp4" \
   --screenshot "$work/end.png" 2>"$work/stderr" &
 prog=$!
-"$build/x_window" Yulecard sleep:500 ctrl+shift+F5 sleep:2500 ctrl+F2 sleep:2500 \
-  shot:"$work/a.ppm" ctrl+F8 sleep:300 shot:"$work/b.ppm" ctrl+shift+F5 sleep:300 ctrl+F9 ||
+"$build/x_window" Yulecard ctrl+shift+F5 sleep:2500 ctrl+F2 "title:Yulecard - paused" still:3000 \
+  shot:"$work/a.ppm" ctrl+F8 change shot:"$work/b.ppm" ctrl+shift+F5 ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-wait $prog || fail "the run failed"
+wait_exit $prog || fail "the run failed"
 video=$(ls "$HOME"/Videos/Yulecard/yulecard_*.mp4 2>/dev/null | head -n1)
 [ -n "$video" ] || fail "no video in ~/Videos/Yulecard"
 grep -q "recorded $video" "$work/stderr" || fail "stderr does not say where the video went"
@@ -25,12 +26,19 @@ streams=$(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 
 echo "recorded from the key: $(basename "$video"): $(echo $streams)"
 echo "$streams" | grep -q "^video," && echo "$streams" | grep -q "^audio," ||
   fail "the video lacks a stream: $streams"
-awk -F, '$1 == "audio" { exit !($2 > 2) }' <<<"$streams" || fail "the sound is too short"
+# The sound lasts as long as the picture, to within a frame of sound (1024 samples) and of
+# picture: both span the virtual time between the two keys, however much of it a busy machine
+# let pass in the 2.5 s (more than half a second, or the show hardly ran at all).
+awk -F, '$1 == "video" { v = $2 } $1 == "audio" { a = $2 }
+  END { exit !(v > 0.5 && a > v - 0.05 && a < v + 0.05) }' <<<"$streams" ||
+  fail "the sound does not last as long as the picture: $(echo $streams)"
 
-# The last frames of both videos, at the PC's size, beside the screenshot.
+# The last frames of both videos, at the PC's size, beside the screenshot: every frame is
+# decoded and each replaces the one before in the file, so the last one is left.
 for v in run:"$work/run.mp4" key:"$video"; do
-  ffmpeg -v error -sseof -0.1 -i "${v#*:}" -frames:v 1 -vf scale=320:200:flags=neighbor \
-    -f rawvideo -pix_fmt rgb24 -y "$work/${v%%:*}.rgb"
+  ffmpeg -v error -i "${v#*:}" -vf scale=320:200:flags=neighbor -pix_fmt rgb24 -c:v rawvideo \
+    -f image2 -update 1 -y "$work/${v%%:*}.rgb"
+  [ "$(wc -c <"$work/${v%%:*}.rgb")" -eq 192000 ] || fail "no last frame of ${v#*:}"
 done
 ffmpeg -v error -i "$work/end.png" -f rawvideo -pix_fmt rgb24 -y "$work/end.rgb"
 python3 - "$work" <<'PY' || fail "a notice reached a file, or did not show in the window"

@@ -1,7 +1,7 @@
 // Test helper for the window tests under X.
 //   window_probe keys        a window of the program's own host that prints, one a line in
 //                            hex, each key the emulated PC receives, until the window is closed
-//                            (or Ctrl+F9) or 20 s have passed
+//                            (or Ctrl+F9) or 60 s have passed
 //   window_probe presenters  whether the window's own pixels and a texture show the same
 //                            frames; exit 1 when they differ
 #include <cstdint>
@@ -29,15 +29,16 @@ int printKeys() {
   const yule::ScreenBuffer screen{};
   host->present(screen, yule::Palette{0, 0x55FFFF, 0xFF5555, 0xFFFFFF});
   try {
-    for (std::int64_t frame = 0; frame < 20 * yule::kDisplayHz; ++frame) {
+    for (std::int64_t frame = 0; frame < 60 * yule::kDisplayHz; ++frame) {
+      // The keys that came before the quit key are printed even when it came in the same pump.
       host->pumpInput(keyboard);
-      yule::pc().endIfRequested();
       for (std::string key = keyboard.read(); !key.empty(); key = keyboard.read()) {
         for (char c : key)
           std::printf("%02x", static_cast<unsigned char>(c));
         std::printf("\n");
         std::fflush(stdout);
       }
+      yule::pc().endIfRequested();
       host->pace(yule::frameStart(frame));
     }
   } catch (const yule::ProgramEnd& end) {

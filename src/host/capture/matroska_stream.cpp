@@ -19,7 +19,8 @@ constexpr std::uint32_t kEbml = 0x1A45DFA3, kEbmlVersion = 0x4286, kEbmlReadVers
 constexpr std::uint32_t kSegment = 0x18538067, kInfo = 0x1549A966, kTimestampScale = 0x2AD7B1,
                         kMuxingApp = 0x4D80, kWritingApp = 0x5741;
 constexpr std::uint32_t kTracks = 0x1654AE6B, kTrackEntry = 0xAE, kTrackNumber = 0xD7,
-                        kTrackUid = 0x73C5, kTrackType = 0x83, kFlagLacing = 0x9C, kCodecId = 0x86;
+                        kTrackUid = 0x73C5, kTrackType = 0x83, kFlagLacing = 0x9C, kCodecId = 0x86,
+                        kDefaultDuration = 0x23E383;
 constexpr std::uint32_t kVideo = 0xE0, kPixelWidth = 0xB0, kPixelHeight = 0xBA,
                         kDisplayWidth = 0x54B0, kDisplayHeight = 0x54BA, kColourSpace = 0x2EB524;
 constexpr std::uint32_t kCluster = 0x1F43B675, kTimestamp = 0xE7, kSimpleBlock = 0xA3;
@@ -101,6 +102,7 @@ MatroskaStream::MatroskaStream(const MatroskaVideo& tracks) {
   uintElement(entry, kTrackUid, 1);
   uintElement(entry, kTrackType, 1);  // video
   uintElement(entry, kFlagLacing, 0);
+  if (tracks.frameNs > 0) uintElement(entry, kDefaultDuration, tracks.frameNs);
   textElement(entry, kCodecId, "V_UNCOMPRESSED");
   element(entry, kVideo, video);
   Bytes track;

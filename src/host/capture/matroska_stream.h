@@ -12,6 +12,9 @@ struct MatroskaVideo {
   int width = 0, height = 0;                // the stored picture, in pixels
   int displayWidth = 0, displayHeight = 0;  // how it is shown (the aspect ratio)
   bool yuv420 = false;  // planar Y, U and V (U and V at half the size each way), or palette
+  // How long a frame shows when no later frame ends it, in nanoseconds (the last frame's
+  // length, and the rate the reader takes the stream to have); 0 leaves it unsaid.
+  std::uint64_t frameNs = 0;
 };
 
 class MatroskaStream {

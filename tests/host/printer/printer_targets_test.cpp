@@ -222,8 +222,9 @@ TEST_F(PrinterTargetTest, APipeThatFailsIsAPrinterThatFails) {
     EXPECT_EQ(statuses.back(), kIoError) << r.command;
     EXPECT_TRUE(logged(r.log)) << r.command << ": " << (lines_.empty() ? "" : lines_[0]);
   }
-  // A command that never reads: the printer times out instead of hanging the program.
-  PipeTarget stuck("sleep 1", log_);
+  // A command that never reads: the printer times out instead of hanging the program. (It would
+  // end of itself long after the time-out, however busy the machine; it is ended before then.)
+  PipeTarget stuck("sleep 60", log_);
   stuck.setBusyTimeoutMs(100);
   EXPECT_EQ(send(stuck, kCard).back(), kTimeOut);
 }
