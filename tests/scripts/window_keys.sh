@@ -15,19 +15,15 @@ start_window_test 1024x768
 prog=$!
 "$build/x_window" Yulecard ctrl+F2 "title:Yulecard - paused" ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
-kill -0 $prog 2>/dev/null && { kill $prog; fail "a paused run did not quit"; }
-wait $prog || fail "the paused run quit with an error"
+wait_exit $prog || fail "the paused run quit with an error"
 # So does Ctrl-C (SIGINT), with its exit code, and the sound file is finished.
 "$build/yulecard" --pictures "$build/test-pictures" --audio-out "$work/int.wav" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard ctrl+F2 "title:Yulecard - paused" >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
 kill -INT $prog
-for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
-kill -0 $prog 2>/dev/null && { kill -9 $prog; fail "a paused run did not end on SIGINT"; }
 rc=0
-wait $prog || rc=$?
+wait_exit $prog || rc=$?
 [ "$rc" -eq 130 ] || fail "SIGINT while paused: exit code $rc"
 wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound file is not whole"
 
@@ -36,10 +32,8 @@ wav_seconds "$work/int.wav" >/dev/null || fail "SIGINT while paused: the sound f
 prog=$!
 "$build/x_window" Yulecard geometry ctrl+F5 F11 fullscreen ctrl+F6 ctrl+F9 >"$work/out" ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-set +e
-wait $prog
-rc=$?
-set -e
+rc=0
+wait_exit $prog || rc=$?
 [ "$rc" -eq 0 ] || fail "Ctrl+F9 gave exit code $rc"
 read -r x y w h sw sh <"$work/out"
 echo "16x window: $w x $h at $x,$y on $sw x $sh"
@@ -59,7 +53,7 @@ printf '[window]\nwidth = huge\n' >"$conf"
 "$build/yulecard" --pictures "$build/test-pictures" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard F11 fullscreen ctrl+F9 >/dev/null || { kill $prog; fail "x_window"; }
-wait $prog
+wait_exit $prog
 grep -q "yulecard.conf:2: width" "$work/stderr" || fail "the malformed line was not named"
 [ "$(cat "$conf")" = "$(printf '[window]\nwidth = huge')" ] || fail "a malformed file was written"
 
@@ -68,7 +62,7 @@ grep -q "yulecard.conf:2: width" "$work/stderr" || fail "the malformed line was 
 probe=$!
 "$build/x_window" Yulecard ctrl+a ctrl+z ctrl+F5 a F1 ctrl+F9 ||
   { kill $probe; fail "x_window"; }
-wait $probe
+wait_exit $probe
 [ "$(tr '\n' ' ' <"$work/keys")" = "01 1a 61 003b " ] || fail "keys: $(cat "$work/keys")"
 
 # The window's own pixels and a texture show the same frames under X.

@@ -18,7 +18,7 @@ run() {
   "$build/yulecard" --pictures "$build/pictures" --keys "" 2>"$work/stderr" &
   local prog=$!
   "$build/x_window" Yulecard "$@" ctrl+F9 >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
-  wait $prog || fail "the run failed"
+  wait_exit $prog || fail "the run failed"
 }
 
 for manager in none openbox; do
@@ -49,7 +49,7 @@ for manager in none openbox; do
   prog=$!
   "$build/x_window" Yulecard fullscreen F11 windowed ctrl+F9 >"$work/out" ||
     { kill $prog 2>/dev/null; fail "x_window"; }
-  wait $prog || fail "the fullscreen run failed"
+  wait_exit $prog || fail "the fullscreen run failed"
   read -r x y w h sw sh <<<"$(head -n1 "$work/out")"
   [ "$x $y $w $h" = "0 0 $sw $sh" ] || fail "--fullscreen is $w x $h at $x,$y on $sw x $sh"
   read -r x y w h _ <<<"$(tail -n1 "$work/out")"

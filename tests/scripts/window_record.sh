@@ -18,7 +18,7 @@ prog=$!
 "$build/x_window" Yulecard ctrl+shift+F5 sleep:2500 ctrl+F2 "title:Yulecard - paused" still:3000 \
   shot:"$work/a.ppm" ctrl+F8 change shot:"$work/b.ppm" ctrl+shift+F5 ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
-wait $prog || fail "the run failed"
+wait_exit $prog || fail "the run failed"
 video=$(ls "$HOME"/Videos/Yulecard/yulecard_*.mp4 2>/dev/null | head -n1)
 [ -n "$video" ] || fail "no video in ~/Videos/Yulecard"
 grep -q "recorded $video" "$work/stderr" || fail "stderr does not say where the video went"

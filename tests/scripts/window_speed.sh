@@ -15,7 +15,7 @@ start=$(date +%s.%N)
 prog=$!
 "$build/x_window" Yulecard sleep:500 ctrl+F2 "title:Yulecard - paused" sleep:3000 alt+Pause \
   title:Yulecard sleep:500 ctrl+F9 >"$work/titles" || { kill $prog 2>/dev/null; fail "x_window"; }
-wait $prog || fail "the paused run failed"
+wait_exit $prog || fail "the paused run failed"
 wall=$(echo "$(date +%s.%N) - $start" | bc)
 virtual=$(wav_seconds "$work/paused.wav")
 echo "paused run: $wall s of real time, $virtual s of virtual time"
@@ -35,7 +35,7 @@ awk -v w="$wall" -v v="$virtual" 'BEGIN { exit !(v > 0.3 && v < w - 2.7) }' ||
 prog=$!
 "$build/x_window" Yulecard seen ctrl+F12 clock "title:Yulecard - 2x" sleep:2000 clock ctrl+F9 \
   >"$work/out" || { kill $prog 2>/dev/null; fail "x_window"; }
-wait $prog || fail "the fast run failed"
+wait_exit $prog || fail "the fast run failed"
 { read -r seen && read -r faster && read -r title && read -r quit; } <"$work/out"
 [ "$title" = "Yulecard - 2x" ] || fail "title: $title"
 grep -q "speed 2x" "$work/stderr" || fail "the speed was not told"

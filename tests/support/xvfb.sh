@@ -28,7 +28,7 @@ start_xvfb() {
 # start_window_test WIDTHxHEIGHT: start_xvfb, then what every window test runs the program
 # with: SDL's dummy sound driver, and a home and settings folder of the test's own in $work.
 # Gives fail MESSAGE, which tells the message and the program's stderr ($work/stderr) and ends
-# the test, and wav_seconds FILE, the length of a WAV file in seconds.
+# the test, wav_seconds FILE, the length of a WAV file in seconds, and wait_exit PID.
 start_window_test() {
   start_xvfb "$1"
   export SDL_AUDIODRIVER=dummy
@@ -38,4 +38,18 @@ start_window_test() {
 fail() { echo "FAIL: $*"; cat "$work/stderr" 2>/dev/null || true; exit 1; }
 wav_seconds() {
   python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes()/w.getframerate())" "$1"
+}
+# wait_exit PID: waits for the program to end and returns its exit code. One still running after
+# 60 s (a bound for a busy machine) has missed what should have ended it: it is killed, and the
+# test fails then rather than hang.
+wait_exit() {
+  for _ in $(seq 600); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -9 "$1"
+    fail "the program did not end within 60 s"
+  fi
+  wait "$1"
 }

@@ -102,6 +102,20 @@ std::vector<std::string> with(std::vector<std::string> args, std::vector<std::st
   return args;
 }
 
+// The grid of virtual time the screen is sampled at, a second's points: a GIF counts its frame
+// times in hundredths.
+int gridHzOf(VideoFormat format) {
+  return format == VideoFormat::kGif ? 50 : kDisplayHz;
+}
+
+// The encoder counts time in steps of the grid. Left to itself, ffmpeg takes the rate of the
+// first frames it happens to have read by then, and from a still start (one frame, then none
+// for seconds, as in a recording from the window) that can be one a second, which moves every
+// later frame to a whole second.
+std::vector<std::string> gridTimes(VideoFormat format) {
+  return {"-enc_time_base", "1:" + std::to_string(gridHzOf(format))};
+}
+
 }  // namespace
 
 std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& output) {
@@ -109,19 +123,16 @@ std::vector<std::string> pictureArguments(VideoFormat format, const fs::path& ou
   if (format == VideoFormat::kMp4) {
     // The frames come at their size already, as the encoder takes them, with square pixels at
     // 4:3. The frames keep their own times; without B-frames the last one, however long after
-    // the one before, still ends the stream. The encoder counts time in steps of the grid (the
-    // stream says how long a step is, too): left to itself, ffmpeg takes the rate of the first
-    // frames it happens to have read by then, and from a still start (one frame, then none for
-    // seconds) that can be one a second, which moves every later frame to a whole second and
-    // makes the last one a second long.
+    // the one before, still ends the stream.
     args = with(args,
                 {"-vf", "setsar=1", "-c:v", "libx264", "-preset", "veryfast", "-tune", "animation",
                  "-crf", "18", "-bf", "0", "-pix_fmt", "yuv420p", "-fps_mode", "passthrough"});
-    args = with(args, {"-enc_time_base", "1:" + std::to_string(kDisplayHz), "-f", "mp4"});
+    args = with(with(args, gridTimes(format)), {"-f", "mp4"});
   } else {
     // The frames come at their size already, in their four colours: nothing to scale, quantise
     // or dither.
-    args = with(args, {"-c:v", "gif", "-fps_mode", "passthrough", "-f", "gif"});
+    args = with(with(args, {"-c:v", "gif", "-fps_mode", "passthrough"}), gridTimes(format));
+    args = with(args, {"-f", "gif"});
   }
   return with(args, {"-y", output.string()});
 }
@@ -205,12 +216,13 @@ VideoRecorder::VideoRecorder(Host& inner, VideoFormat format, fs::path path)
         v.displayWidth = v.width;
         v.displayHeight = v.height;
         v.yuv420 = mp4;
-        // An MP4's frames are a step of the grid long unless a later one ends them: so its last
-        // frame is, and its encoder counts in such steps, whatever it read first.
+        // An MP4's frames are a step of the grid long unless a later one ends them, as its last
+        // one is: left unsaid, ffmpeg guesses that length from the rate it guessed, which may be
+        // a second. (A GIF shows its last frame as long as the one before.)
         if (mp4) v.frameNs = 1'000'000'000 / kDisplayHz;
         return v;
       }()),
-      gridHz_(format == VideoFormat::kGif ? 50 : kDisplayHz),
+      gridHz_(gridHzOf(format)),
       terminal_(::isatty(2) == 1) {}
 
 VideoRecorder::~VideoRecorder() {

@@ -90,18 +90,21 @@ TEST(SynthesizerTest, CutOffSilencesTheToneItFallsInAndDropsTheRest) {
   EXPECT_EQ(peak(s, sampleAt(at), static_cast<std::int64_t>(s.size())), 0.0f);
 }
 
+// A host that counts the entries handed to it, and a sink that keeps every sample it hears.
+struct SampleKeeper final : Host, SampleSink {
+  void present(const ScreenBuffer&, const Palette&) override {}
+  void sound(const SoundSpan& span) override { entries += span.count; }
+  void pumpInput(Keyboard&) override {}
+  void pace(VTime) override {}
+  void report(std::string_view) override {}
+  void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
+  std::size_t entries = 0;
+  std::vector<float> kept;
+};
+
 // In front of a host: every sink gets the same samples, and the host behind gets the span.
 TEST(SynthesizerTest, EverySinkHearsTheSameSamplesAndTheHostTheEntries) {
-  struct Keeper final : Host, SampleSink {
-    void present(const ScreenBuffer&, const Palette&) override {}
-    void sound(const SoundSpan& span) override { entries += span.count; }
-    void pumpInput(Keyboard&) override {}
-    void pace(VTime) override {}
-    void report(std::string_view) override {}
-    void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
-    std::size_t entries = 0;
-    std::vector<float> kept;
-  } host, other;
+  SampleKeeper host, other;
   Speaker speaker;
   speaker.append(660, 30, 0);
   Synthesizer synthesizer(host);
@@ -124,15 +127,7 @@ TEST(SynthesizerTest, EverySinkHearsTheSameSamplesAndTheHostTheEntries) {
 // A sink that starts listening mid-run hears from then on what it would have heard all along;
 // one that stops hears no more.
 TEST(SynthesizerTest, ASinkAddedLaterHearsTheToneSoundingThen) {
-  struct Keeper final : Host, SampleSink {
-    void present(const ScreenBuffer&, const Palette&) override {}
-    void sound(const SoundSpan&) override {}
-    void pumpInput(Keyboard&) override {}
-    void pace(VTime) override {}
-    void report(std::string_view) override {}
-    void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
-    std::vector<float> kept;
-  } all, late;
+  SampleKeeper all, late;
   Speaker a, b;
   for (Speaker* sp : {&a, &b}) {
     sp->append(523, 40, 0);
@@ -158,16 +153,7 @@ TEST(SynthesizerTest, ASinkAddedLaterHearsTheToneSoundingThen) {
 // over many seconds (the thread takes them a second at a time), through a cut-off, and up to
 // the span where it stops listening; the host behind gets every span at once all the same.
 TEST(SynthesizerTest, ASinkAsideHearsWhatOneInlineHears) {
-  struct Keeper final : Host, SampleSink {
-    void present(const ScreenBuffer&, const Palette&) override {}
-    void sound(const SoundSpan& span) override { entries += span.count; }
-    void pumpInput(Keyboard&) override {}
-    void pace(VTime) override {}
-    void report(std::string_view) override {}
-    void samples(const float* s, std::size_t n) override { kept.insert(kept.end(), s, s + n); }
-    std::size_t entries = 0;
-    std::vector<float> kept;
-  } inlined, aside;
+  SampleKeeper inlined, aside;
   Speaker a, b;
   for (Speaker* sp : {&a, &b}) {
     for (int i = 0; i < 240; ++i) {
