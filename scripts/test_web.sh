@@ -56,8 +56,9 @@ run_in() {  # NAME ENGINE [--whole-show]
     exit "$rc"
   ) &
   names[$!]=$name
+  runs[$name]="$*"
 }
-declare -A names
+declare -A names runs retried
 start=$(date +%s)
 # The whole show is the longest run, paced by its carols in real time: it starts first.
 [ "${YULE_WEB_WHOLE_SHOW:-1}" = 0 ] || run_in "the whole show in chromium" chromium --whole-show
@@ -78,6 +79,16 @@ while [ ${#names[@]} -gt 0 ]; do
   unset "names[$pid]"
   echo "== browser test: $name" >&2
   cat "$logs/$name"
+  # A browser's own page process that crashes (WebKitGTK's, now and then, with many pages open on
+  # a busy machine) says nothing of the page: that engine's run goes once more, and counts.
+  if [ "$rc" -ne 0 ] && [ -z "${retried[$name]:-}" ] &&
+    grep -qE "because of page crash|Page crashed|Target crashed" "$logs/$name"; then
+    echo "== browser test: $name again, as the browser's page process crashed" >&2
+    retried[$name]=1
+    # shellcheck disable=SC2086 # the run's words, as they were given
+    run_in "$name" ${runs[$name]}
+    continue
+  fi
   [ "$rc" -eq 0 ] || failed+=("$name")
 done
 echo "the browser test: $(($(date +%s) - start)) s" >&2
