@@ -16,7 +16,7 @@ command -v ffprobe >/dev/null || { echo "ffprobe is not installed"; exit 1; }
   --screenshot "$work/end.png" 2>"$work/stderr" &
 prog=$!
 "$build/x_window" Yulecard ctrl+shift+F5 sleep:2500 ctrl+F2 "title:Yulecard - paused" still:3000 \
-  shot:"$work/a.ppm" ctrl+F8 change shot:"$work/b.ppm" ctrl+shift+F5 ctrl+F9 >/dev/null ||
+  shot:"$work/a.ppm" ctrl+F8 change:"$work/b.ppm" ctrl+shift+F5 ctrl+F9 >/dev/null ||
   { kill $prog 2>/dev/null; fail "x_window"; }
 wait_exit $prog || fail "the run failed"
 video=$(ls "$HOME"/Videos/Yulecard/yulecard_*.mp4 2>/dev/null | head -n1)

@@ -17,6 +17,7 @@
 //   shot:FILE         save the window's content as a binary PPM
 //   still:MS          wait until the content has stayed the same for MS milliseconds
 //   change            wait until the content differs from what the last shot: or still: saw
+//   change:FILE       the same, and save the content as it was when it changed, as shot: does
 // A wait that is not met within 30 s (a bound for a busy machine) fails, saying what there was.
 // Usage: x_window TITLE COMMAND...  Exit 0 when all ran, 1 when the window did not appear, went
 // away or a wait failed, 2 on bad usage.
@@ -215,6 +216,19 @@ Picture picture(Display* d, Window w) {
   return p;
 }
 
+// Saves a picture as a binary PPM.
+bool save(const Picture& p, const char* path) {
+  FILE* f = std::fopen(path, "wb");
+  if (p.rgb.empty() || !f) {
+    if (f) std::fclose(f);
+    std::fprintf(stderr, "x_window: cannot save %s\n", path);
+    return false;
+  }
+  std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
+  std::fwrite(p.rgb.data(), 1, p.rgb.size(), f);
+  return std::fclose(f) == 0;
+}
+
 // Waits until a window manager has announced itself as the program looks for one.
 int waitForManager(Display* d) {
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
@@ -313,14 +327,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", geometry(d, w).text().c_str());
     } else if (command.compare(0, 5, "shot:") == 0) {
       last = picture(d, w);
-      FILE* f = std::fopen(command.c_str() + 5, "wb");
-      if (last.rgb.empty() || !f) {
-        std::fprintf(stderr, "x_window: cannot save %s\n", command.c_str() + 5);
-        return 1;
-      }
-      std::fprintf(f, "P6\n%d %d\n255\n", last.width, last.height);
-      std::fwrite(last.rgb.data(), 1, last.rgb.size(), f);
-      std::fclose(f);
+      if (!save(last, command.c_str() + 5)) return 1;
     } else if (command.compare(0, 6, "still:") == 0) {
       const auto span = std::chrono::milliseconds(std::atoi(command.c_str() + 6));
       last = picture(d, w);
@@ -337,10 +344,17 @@ int main(int argc, char** argv) {
               met, [] { return std::string("it kept changing"); },
               std::chrono::duration<double>(span).count()))
         return 1;
-    } else if (command == "change") {
-      if (!wait([&] { return picture(d, w) != last; },
-                [] { return std::string("it stayed the same"); }))
+    } else if (command == "change" || command.compare(0, 7, "change:") == 0) {
+      Picture now;
+      if (!wait(
+              [&] {
+                now = picture(d, w);
+                return now != last;
+              },
+              [] { return std::string("it stayed the same"); }))
         return 1;
+      // The picture as it was when it changed: what shows only for a moment is in it.
+      if (command != "change" && !save(now, command.c_str() + 7)) return 1;
     } else if (!sendChord(d, w, command)) {
       std::fprintf(stderr, "x_window: unknown key \"%s\"\n", command.c_str());
       return 2;
