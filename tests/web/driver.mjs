@@ -270,12 +270,19 @@ async function webkit() {
   };
   browser.open = async (url, opts = {}) => {
     const d = await newSession();
-    // The window's outer size that gives the viewport asked for.
+    // The window's outer size that gives the viewport asked for: the viewport plus the window's
+    // frame, as the window and its viewport now differ. A resize reaches the page a moment later,
+    // so this asks again, up to 5 s, until the page has the size.
     const resize = async (v) => {
-      await d.manage().window().setRect({ width: v.width, height: v.height });
-      const inner = await d.executeScript('return [innerWidth, innerHeight]');
-      await d.manage().window().setRect({ width: 2 * v.width - inner[0],
-        height: 2 * v.height - inner[1] });
+      const inner = () => d.executeScript('return [innerWidth, innerHeight]');
+      for (const until = Date.now() + 5000; Date.now() < until;) {
+        const rect = await d.manage().window().getRect();
+        const [w, h] = await inner();
+        if (w === v.width && h === v.height) return;
+        await d.manage().window().setRect({ width: v.width + Math.max(0, rect.width - w),
+          height: v.height + Math.max(0, rect.height - h) });
+        await new Promise((r) => setTimeout(r, 100));
+      }
     };
     await resize(opts.viewport || { width: 1024, height: 812 });
     await d.get(url);
